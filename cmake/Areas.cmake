@@ -1,0 +1,35 @@
+# Targets are made from folders, so adding a file needs no edit here:
+#   <root>/<area>/*.cpp          -> the library of <root>
+#   <root>/<area>/tests/*.cpp    -> one test program per area, <root>_<area>_tests
+#   <root>/<area>/tests/fixtures -> small files the area's tests read (path in E2D_FIXTURES)
+
+function(e2d_library target root)
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${root}/*.cpp)
+    list(FILTER sources EXCLUDE REGEX "/tests/")
+    if(NOT sources)
+        set(sources ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
+    endif()
+    add_library(${target} STATIC ${sources})
+    e2d_warnings(${target})
+endfunction()
+
+function(e2d_area_tests root)
+    file(GLOB areas LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${root}/*)
+    foreach(area_dir ${areas})
+        if(IS_DIRECTORY ${area_dir}/tests)
+            get_filename_component(area ${area_dir} NAME)
+            file(GLOB_RECURSE tests CONFIGURE_DEPENDS ${area_dir}/tests/*.cpp)
+            if(tests)
+                set(name ${root}_${area}_tests)
+                add_executable(${name} ${tests})
+                e2d_warnings(${name})
+                target_link_libraries(${name} PRIVATE game headless_host GTest::gtest GTest::gtest_main GTest::gmock)
+                target_compile_definitions(${name} PRIVATE
+                    E2D_FIXTURES="${area_dir}/tests/fixtures"
+                    E2D_SOURCE_ROOT="${CMAKE_SOURCE_DIR}"
+                    E2D_TEST_BINARY_DIR="${CMAKE_CURRENT_BINARY_DIR}")
+                gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+            endif()
+        endif()
+    endforeach()
+endfunction()

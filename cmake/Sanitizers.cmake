@@ -1,0 +1,5 @@
+# The test build runs everything under AddressSanitizer and UndefinedBehaviorSanitizer.
+if(E2D_SANITIZE)
+    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    add_link_options(-fsanitize=address,undefined)
+endif()

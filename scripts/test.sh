@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Sets up, builds the sanitized test build and runs every test.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/deps.sh
+
+build=build/test
+jobs=$(nproc)
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DE2D_SANITIZE=ON -DE2D_WERROR=ON \
+    -DCMAKE_CXX_FLAGS="-O1 -g" >/dev/null
+cmake --build "$build" -j "$jobs"
+
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export E2D_LOG_ECHO=0
+ctest --test-dir "$build" --output-on-failure -j "$jobs" "$@"
