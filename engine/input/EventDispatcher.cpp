@@ -1,0 +1,147 @@
+#include "engine/input/EventDispatcher.h"
+
+#include <algorithm>
+
+#include "engine/base/Log.h"
+#include "engine/scene/Engine.h"
+
+namespace e2d {
+
+TouchListener* TouchListener::create() {
+    auto* l = new TouchListener();
+    l->autorelease();
+    return l;
+}
+
+KeyListener* KeyListener::create() {
+    auto* l = new KeyListener();
+    l->autorelease();
+    return l;
+}
+
+void EventDispatcher::addListener(Listener* listener, Node* node) {
+    if (!listener || !node || listener->isRegistered()) return;
+    listener->bind_(node, 0);
+    node->attachListener_(listener);
+    listeners_.emplace_back(listener);
+}
+
+void EventDispatcher::addListener(Listener* listener, int priority) {
+    if (!listener || listener->isRegistered()) return;
+    if (priority == 0) {
+        log("EventDispatcher: a fixed priority cannot be 0; ignored");
+        return;
+    }
+    listener->bind_(nullptr, priority);
+    listeners_.emplace_back(listener);
+}
+
+void EventDispatcher::removeListener(Listener* listener) {
+    if (!listener || !listener->isRegistered()) return;
+    Ref<Listener> hold(listener);
+    if (Node* n = listener->node()) n->detachListener_(listener);
+    listener->unbind_();
+    listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), hold), listeners_.end());
+}
+
+void EventDispatcher::removeListenersFor(Node* node) {
+    std::vector<Listener*> own = node->listeners();
+    for (Listener* l : own) removeListener(l);
+}
+
+bool EventDispatcher::hears(const Listener* l) {
+    if (!l->isRegistered() || !l->isEnabled()) return false;
+    return l->hasFixedPriority() || l->node()->isActive();
+}
+
+void EventDispatcher::collectSceneGraph(Node* node, Listener::Kind kind, std::vector<Listener*>& out) const {
+    // Front to back is the drawing order reversed: children above the node, the node, children below.
+    const auto& kids = node->children();
+    std::size_t i = kids.size();
+    while (i > 0 && kids[i - 1]->zOrder() >= 0) collectSceneGraph(kids[--i], kind, out);
+    const auto& own = node->listeners();
+    for (auto it = own.rbegin(); it != own.rend(); ++it)
+        if ((*it)->kind() == kind) out.push_back(*it);
+    while (i > 0) collectSceneGraph(kids[--i], kind, out);
+}
+
+std::vector<Listener*> EventDispatcher::orderedListeners(Listener::Kind kind) const {
+    std::vector<Listener*> below, above, graph;
+    for (auto& l : listeners_) {
+        if (l->kind() != kind || !l->hasFixedPriority()) continue;
+        (l->fixedPriority() < 0 ? below : above).push_back(l.get());
+    }
+    auto byPriority = [](Listener* a, Listener* b) { return a->fixedPriority() < b->fixedPriority(); };
+    std::stable_sort(below.begin(), below.end(), byPriority);
+    std::stable_sort(above.begin(), above.end(), byPriority);
+    if (Scene* s = Engine::instance().runningScene()) collectSceneGraph(s, kind, graph);
+    below.insert(below.end(), graph.begin(), graph.end());
+    below.insert(below.end(), above.begin(), above.end());
+    return below;
+}
+
+void EventDispatcher::dispatchTouch(TouchPhase phase, int id, Vec2 point) {
+    if (phase == TouchPhase::Began) {
+        TouchState& st = touches_[id];
+        st.touch = Touch{id, point, point, point};
+        st.claimed.clear();
+        std::vector<Ref<Listener>> order;
+        for (Listener* l : orderedListeners(Listener::Kind::Touch)) order.emplace_back(l);
+        for (auto& l : order) {
+            if (!hears(l.get())) continue;
+            auto* tl = static_cast<TouchListener*>(l.get());
+            if (!tl->onBegan) continue;
+            Touch t = touches_[id].touch;
+            if (tl->onBegan(t)) {
+                touches_[id].claimed.emplace_back(tl);
+                if (tl->swallowsTouches()) break;
+            }
+        }
+        if (touches_[id].claimed.empty()) touches_.erase(id);
+        return;
+    }
+    auto it = touches_.find(id);
+    if (it == touches_.end()) return;
+    it->second.touch.previous = it->second.touch.location;
+    it->second.touch.location = point;
+    Touch t = it->second.touch;
+    std::vector<Ref<TouchListener>> claimed = it->second.claimed;
+    if (phase != TouchPhase::Moved) touches_.erase(it);
+    for (auto& l : claimed) {
+        if (!hears(l.get())) continue;
+        auto& handler = phase == TouchPhase::Moved   ? l->onMoved
+                        : phase == TouchPhase::Ended ? l->onEnded
+                                                     : l->onCancelled;
+        if (handler) {
+            auto fn = handler;  // the handler may replace itself
+            fn(t);
+        }
+    }
+}
+
+void EventDispatcher::dispatchKey(int code, bool pressed) {
+    std::vector<Ref<Listener>> order;
+    for (Listener* l : orderedListeners(Listener::Kind::Key)) order.emplace_back(l);
+    KeyEvent event(code);
+    for (auto& l : order) {
+        if (!hears(l.get())) continue;
+        auto* kl = static_cast<KeyListener*>(l.get());
+        auto fn = pressed ? kl->onPressed : kl->onReleased;
+        if (fn) fn(event);
+        if (event.isStopped()) break;
+    }
+}
+
+std::vector<Listener*> EventDispatcher::listeners() const {
+    std::vector<Listener*> out;
+    for (auto& l : listeners_) out.push_back(l.get());
+    return out;
+}
+
+void EventDispatcher::clear() {
+    auto all = listeners_;
+    for (auto& l : all) removeListener(l.get());
+    touches_.clear();
+}
+
+}  // namespace e2d

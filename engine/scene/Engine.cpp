@@ -1,0 +1,117 @@
+#include "engine/scene/Engine.h"
+
+#include <algorithm>
+
+#include "engine/base/Log.h"
+
+namespace e2d {
+
+Engine& Engine::instance() {
+    static Engine* engine = new Engine();  // lives as long as the process; nodes reach it from destructors
+    return *engine;
+}
+
+void Engine::setView(View* view) { view_ = view; }
+
+Size Engine::winSize() const { return view_ ? view_->designSize() : deviceFrame_; }
+
+void Engine::runFirst(Scene* scene) {
+    if (!scene) return;
+    if (!stack_.empty()) {
+        replaceScene(scene);
+        return;
+    }
+    stack_.emplace_back(scene);
+    pending_ = true;
+}
+
+void Engine::replaceScene(Scene* scene) {
+    if (!scene) return;
+    if (stack_.empty()) {
+        runFirst(scene);
+        return;
+    }
+    stack_.back() = scene;
+    pending_ = true;
+}
+
+void Engine::pushScene(Scene* scene) {
+    if (!scene) return;
+    stack_.emplace_back(scene);
+    pending_ = true;
+}
+
+void Engine::popScene() {
+    if (stack_.size() <= 1) {
+        log("Engine::popScene: no scene below the running one; ignored");
+        return;
+    }
+    stack_.pop_back();
+    pending_ = true;
+}
+
+void Engine::applyPendingSwitch() {
+    if (!pending_) return;
+    pending_ = false;
+    Ref<Scene> next = stack_.empty() ? Ref<Scene>() : stack_.back();
+    if (next == running_) return;
+    Ref<Scene> old = running_;
+    if (old) {
+        if (old->isRunning()) old->exitTree_();
+        bool stillStacked = std::any_of(stack_.begin(), stack_.end(), [&](const Ref<Scene>& s) { return s == old; });
+        if (!stillStacked) old->cleanup();
+    }
+    running_.reset();
+    old.reset();  // a replaced or popped scene is destroyed before the next one enters
+    running_ = next;
+    if (next) next->enterTree_();
+}
+
+void Engine::step(float dt) {
+    if (!looping_) return;
+    if (dt < 0) dt = 0;
+    ++frames_;
+    time_ += dt;
+    actions_.update(dt);
+    scheduler_.update(dt);
+    for (std::size_t i = 0; i < hooks_.size(); ++i) {
+        auto fn = hooks_[i].fn;
+        if (fn) fn(dt);
+    }
+    applyPendingSwitch();
+    AutoreleasePool::drain();
+}
+
+void Engine::addFrameHook(const std::string& name, std::function<void(float)> hook) {
+    removeFrameHook(name);
+    hooks_.push_back({name, std::move(hook)});
+}
+
+void Engine::removeFrameHook(const std::string& name) {
+    hooks_.erase(std::remove_if(hooks_.begin(), hooks_.end(), [&](const Hook& h) { return h.name == name; }),
+                 hooks_.end());
+}
+
+void Engine::reset() {
+    pending_ = false;
+    Ref<Scene> old = running_;
+    running_.reset();
+    if (old && old->isRunning()) old->exitTree_();
+    for (auto& s : stack_) s->cleanup();
+    if (old) old->cleanup();
+    old.reset();
+    stack_.clear();
+    AutoreleasePool::drain();
+    scheduler_.clear();
+    actions_.clear();
+    dispatcher_.clear();
+    hooks_.clear();
+    view_.reset();
+    stats_ = false;
+    interval_ = 1.0 / 60;
+    looping_ = true;
+    frames_ = 0;
+    time_ = 0;
+}
+
+}  // namespace e2d

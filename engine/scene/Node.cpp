@@ -1,0 +1,368 @@
+#include "engine/scene/Node.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/actions/Action.h"
+#include "engine/base/Log.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/Scene.h"
+
+namespace e2d {
+
+namespace {
+unsigned nextArrival() {
+    static unsigned counter = 0;
+    return ++counter;
+}
+constexpr double kPi = 3.14159265358979323846;
+}  // namespace
+
+Node* Node::create() {
+    auto* n = new Node();
+    if (!n->init()) {
+        delete n;
+        return nullptr;
+    }
+    n->autorelease();
+    return n;
+}
+
+Node::Node() : arrival_(nextArrival()) {}
+
+Node::~Node() {
+    Engine& engine = Engine::instance();
+    engine.dispatcher().removeListenersFor(this);
+    engine.scheduler().unscheduleAllFor(this);
+    for (auto& a : actions_)
+        if (a && !a->isStopped()) a->stop();
+    actions_.clear();
+    engine.actions().remove(this);
+    for (Node* c : children_) {
+        c->parent_ = nullptr;
+        c->release();
+    }
+    children_.clear();
+}
+
+// --- children -------------------------------------------------------------------------------
+
+void Node::addChild(Node* child) { addChild(child, child ? child->z_ : 0); }
+
+void Node::addChild(Node* child, int z, int tag) {
+    if (!child) return;
+    child->setTag(tag);
+    addChild(child, z);
+}
+
+void Node::addChild(Node* child, int z, const std::string& name) {
+    if (!child) return;
+    child->setName(name);
+    addChild(child, z);
+}
+
+void Node::addChild(Node* child, int z) {
+    if (!child) return;
+    if (child->parent_) {
+        log("Node::addChild: the child already has a parent; ignored");
+        return;
+    }
+    if (child == this) return;
+    insertChild(child, z);
+    if (running_) child->enterTree_();
+}
+
+void Node::insertChild(Node* child, int z) {
+    child->retain();
+    child->parent_ = this;
+    child->z_ = z;
+    child->arrival_ = nextArrival();
+    children_.push_back(child);
+    reorderDirty_ = true;
+}
+
+void Node::removeChild(Node* child, bool cleanup) {
+    if (!child || child->parent_ != this) return;
+    detachChild(child, cleanup);
+}
+
+void Node::detachChild(Node* child, bool cleanup) {
+    Ref<Node> hold(child);  // exit handlers run before the parent lets go
+    if (child->running_) child->exitTree_();
+    if (cleanup) child->cleanup();
+    auto it = std::find(children_.begin(), children_.end(), child);
+    if (it != children_.end()) children_.erase(it);
+    child->parent_ = nullptr;
+    child->release();
+}
+
+void Node::removeFromParent(bool cleanup) {
+    if (parent_) parent_->removeChild(this, cleanup);
+}
+
+void Node::removeChildByTag(int tag, bool cleanup) {
+    if (Node* c = childByTag(tag)) removeChild(c, cleanup);
+}
+
+void Node::removeChildByName(const std::string& name, bool cleanup) {
+    if (Node* c = childByName(name)) removeChild(c, cleanup);
+}
+
+void Node::removeAllChildren(bool cleanup) {
+    while (!children_.empty()) detachChild(children_.back(), cleanup);
+}
+
+Node* Node::childByTag(int tag) const {
+    for (Node* c : children()) if (c->tag_ == tag) return c;
+    return nullptr;
+}
+
+Node* Node::childByName(const std::string& name) const {
+    for (Node* c : children()) if (c->name_ == name) return c;
+    return nullptr;
+}
+
+const std::vector<Node*>& Node::children() const {
+    sortChildren();
+    return children_;
+}
+
+void Node::sortChildren() const {
+    if (!reorderDirty_) return;
+    std::stable_sort(children_.begin(), children_.end(), [](const Node* a, const Node* b) {
+        return a->z_ != b->z_ ? a->z_ < b->z_ : a->arrival_ < b->arrival_;
+    });
+    reorderDirty_ = false;
+}
+
+Scene* Node::scene() const {
+    const Node* n = this;
+    while (n->parent_) n = n->parent_;
+    return dynamic_cast<Scene*>(const_cast<Node*>(n));
+}
+
+void Node::setZOrder(int z) {
+    if (z_ == z) return;
+    z_ = z;
+    if (parent_) parent_->reorderDirty_ = true;
+}
+
+// --- transform --------------------------------------------------------------------------------
+
+void Node::setPosition(Vec2 p) {
+    position_ = p;
+    onTransformChanged();
+}
+void Node::setScale(float sx, float sy) {
+    scaleX_ = sx;
+    scaleY_ = sy;
+    onTransformChanged();
+}
+void Node::setRotation(float degrees) {
+    rotation_ = degrees;
+    onTransformChanged();
+}
+void Node::setAnchor(Vec2 a) {
+    anchor_ = a;
+    onTransformChanged();
+}
+void Node::setContentSize(Size s) {
+    size_ = s;
+    onTransformChanged();
+}
+void Node::setAnchorIgnored(bool ignored) {
+    anchorIgnored_ = ignored;
+    onTransformChanged();
+}
+
+Affine Node::localTransform() const {
+    // Rotation is clockwise in degrees, as on screen with y up.
+    double rad = -rotation_ * kPi / 180.0;
+    float cs = static_cast<float>(std::cos(rad)), sn = static_cast<float>(std::sin(rad));
+    Vec2 ap = anchorIgnored_ ? Vec2() : Vec2(anchor_.x * size_.width, anchor_.y * size_.height);
+    Affine t;
+    t.a = cs * scaleX_;
+    t.b = sn * scaleX_;
+    t.c = -sn * scaleY_;
+    t.d = cs * scaleY_;
+    // The anchor point lands on the position.
+    t.tx = position_.x - (t.a * ap.x + t.c * ap.y);
+    t.ty = position_.y - (t.b * ap.x + t.d * ap.y);
+    return t;
+}
+
+Affine Node::worldTransform() const {
+    Affine t = localTransform();
+    for (const Node* p = parent_; p; p = p->parent_) t = p->localTransform() * t;
+    return t;
+}
+
+Rect Node::boundingBox() const { return localTransform().apply(Rect(0, 0, size_.width, size_.height)); }
+
+bool Node::isVisibleInTree() const {
+    for (const Node* n = this; n; n = n->parent_)
+        if (!n->visible_) return false;
+    return true;
+}
+
+// --- colour -----------------------------------------------------------------------------------
+
+void Node::setColor(Color3B c) { color_ = c; }
+void Node::setOpacity(uint8_t o) { opacity_ = o; }
+
+Color3B Node::displayedColor() const {
+    Color3B c = color_;
+    for (const Node* p = parent_; p && p->cascadeColor_; p = p->parent_) {
+        c.r = static_cast<uint8_t>(c.r * p->color_.r / 255);
+        c.g = static_cast<uint8_t>(c.g * p->color_.g / 255);
+        c.b = static_cast<uint8_t>(c.b * p->color_.b / 255);
+    }
+    return c;
+}
+
+uint8_t Node::displayedOpacity() const {
+    unsigned o = opacity_;
+    for (const Node* p = parent_; p && p->cascadeOpacity_; p = p->parent_) o = o * p->opacity_ / 255;
+    return static_cast<uint8_t>(o);
+}
+
+// --- actions ----------------------------------------------------------------------------------
+
+Action* Node::runAction(Action* action) {
+    if (!action) return nullptr;
+    actions_.emplace_back(action);
+    Engine::instance().actions().add(this);
+    action->start(this);
+    return action;
+}
+
+void Node::stepActions_(float dt) {
+    bool outer = !steppingActions_;
+    steppingActions_ = true;
+    std::size_t n = actions_.size();
+    for (std::size_t i = 0; i < n && i < actions_.size(); ++i) {
+        Ref<Action> a = actions_[i];
+        if (!a || a->isStopped()) continue;
+        a->run(dt);
+        if (a->isDone() && !a->isStopped()) {
+            a->stop();
+            if (i < actions_.size() && actions_[i] == a) actions_[i].reset();
+        }
+        if (!isActive()) break;  // a callback took the node off the stage or paused it
+    }
+    if (outer) {
+        steppingActions_ = false;
+        compactActions();
+    }
+}
+
+void Node::compactActions() {
+    actions_.erase(std::remove_if(actions_.begin(), actions_.end(),
+                                  [](const Ref<Action>& a) { return !a || a->isStopped(); }),
+                   actions_.end());
+    if (actions_.empty()) Engine::instance().actions().remove(this);
+}
+
+void Node::stopAllActions() {
+    // stop() hooks may start new actions; those survive.
+    std::vector<Ref<Action>> old;
+    old.swap(actions_);
+    for (auto& a : old)
+        if (a && !a->isStopped()) a->stop();
+    if (steppingActions_) {
+        // Keep the vector's shape while the step loop walks it.
+        for (auto& a : old) a.reset();
+        old.insert(old.end(), actions_.begin(), actions_.end());
+        actions_.swap(old);
+    } else {
+        compactActions();
+    }
+}
+
+void Node::stopAction(Action* action) {
+    for (auto& a : actions_)
+        if (a.get() == action) {
+            Ref<Action> hold = a;
+            if (!steppingActions_) a.reset();
+            if (!hold->isStopped()) hold->stop();
+            break;
+        }
+    if (!steppingActions_) compactActions();
+}
+
+void Node::stopActionByTag(int tag) {
+    if (Action* a = actionByTag(tag)) stopAction(a);
+}
+
+Action* Node::actionByTag(int tag) const {
+    for (auto& a : actions_)
+        if (a && !a->isStopped() && a->tag() == tag) return a.get();
+    return nullptr;
+}
+
+std::size_t Node::runningActionCount() const {
+    return static_cast<std::size_t>(std::count_if(
+        actions_.begin(), actions_.end(), [](const Ref<Action>& a) { return a && !a->isStopped(); }));
+}
+
+void Node::pause() { paused_ = true; }
+void Node::resume() { paused_ = false; }
+
+// --- schedules --------------------------------------------------------------------------------
+
+void Node::schedule(TimerFn fn, float interval, const std::string& key) {
+    schedule(std::move(fn), interval, Scheduler::kRepeatForever, 0, key);
+}
+
+void Node::schedule(TimerFn fn, float interval, unsigned repeat, float delay, const std::string& key) {
+    Engine::instance().scheduler().scheduleFor(this, std::move(fn), interval, repeat, delay, key);
+}
+
+void Node::scheduleOnce(TimerFn fn, float delay, const std::string& key) {
+    schedule(std::move(fn), 0, 0, delay, key);
+}
+
+void Node::unschedule(const std::string& key) { Engine::instance().scheduler().unschedule(key, this); }
+void Node::unscheduleAll() { Engine::instance().scheduler().unscheduleAllFor(this); }
+bool Node::isScheduled(const std::string& key) const {
+    return Engine::instance().scheduler().isScheduled(key, this);
+}
+
+// --- life cycle ---------------------------------------------------------------------------------
+
+void Node::onEnter() { running_ = true; }
+void Node::onExit() { running_ = false; }
+
+void Node::enterTree_() {
+    Ref<Node> hold(this);
+    onEnter();
+    running_ = true;
+    // Children added by onEnter are entered by addChild itself; walk a snapshot.
+    std::vector<Ref<Node>> kids(children_.begin(), children_.end());
+    for (auto& c : kids)
+        if (c->parent_ == this && !c->running_) c->enterTree_();
+}
+
+void Node::exitTree_() {
+    Ref<Node> hold(this);
+    std::vector<Ref<Node>> kids(children_.begin(), children_.end());
+    for (auto& c : kids)
+        if (c->parent_ == this && c->running_) c->exitTree_();
+    onExit();
+    running_ = false;
+}
+
+void Node::cleanup() {
+    stopAllActions();
+    unscheduleAll();
+    std::vector<Ref<Node>> kids(children_.begin(), children_.end());
+    for (auto& c : kids) c->cleanup();
+}
+
+void Node::attachListener_(Listener* l) { listeners_.push_back(l); }
+void Node::detachListener_(Listener* l) {
+    listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), l), listeners_.end());
+}
+
+}  // namespace e2d
