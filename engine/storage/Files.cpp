@@ -1,0 +1,192 @@
+#include "engine/storage/Files.h"
+
+#include "engine/base/Lifetime.h"
+#include "engine/base/Log.h"
+#include "engine/storage/AtomicWrite.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace e2d {
+
+namespace {
+std::string withSlash(std::string dir) {
+    if (dir.empty() || dir.back() != '/') dir.push_back('/');
+    return dir;
+}
+
+std::string currentDir() {
+    std::vector<char> buf(4096);
+    if (::getcwd(buf.data(), buf.size())) return buf.data();
+    return ".";
+}
+
+std::string absolute(const std::string& dir) {
+    if (!dir.empty() && dir[0] == '/') return dir;
+    return withSlash(currentDir()) + dir;
+}
+
+std::string envOr(const char* name, const std::string& fallback) {
+    const char* v = std::getenv(name);
+    return (v && *v) ? std::string(v) : fallback;
+}
+
+std::string defaultWritable() {
+    std::string tmp = envOr("TMPDIR", "/tmp");
+    return withSlash(absolute(envOr("E2D_WRITABLE_PATH", withSlash(tmp) + "tandrel-writable")));
+}
+
+bool isRegularFile(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// mkdir -p: each missing folder on the way is created.
+bool makeFolders(const std::string& dir) {
+    for (std::size_t i = 1; i <= dir.size(); ++i) {
+        if (i != dir.size() && dir[i] != '/') continue;
+        std::string part = dir.substr(0, i);
+        if (::mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) return false;
+    }
+    struct stat st {};
+    return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool readWhole(const std::string& path, std::string& out) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    out.clear();
+    char buf[65536];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+    bool ok = !std::ferror(f);
+    std::fclose(f);
+    return ok;
+}
+}  // namespace
+
+Files::Files()
+    : root_(withSlash(absolute(envOr("E2D_ASSET_ROOT", currentDir())))), writable_(defaultWritable()) {}
+
+Files& Files::instance() {
+    static Files files;
+    if (!files.registered_) {
+        files.registered_ = true;
+        Lifetime::atProcessEnd([] {
+            files.reset();
+            files.registered_ = false;
+        });
+    }
+    return files;
+}
+
+void Files::setDefaultRoot(const std::string& dir) {
+    root_ = withSlash(absolute(dir.empty() ? currentDir() : dir));
+}
+
+const std::string& Files::defaultRoot() const {
+    return root_;
+}
+
+std::string Files::resolve(const std::string& path) const {
+    if (!path.empty() && path[0] == '/') return withSlash(path);
+    return withSlash(root_ + path);
+}
+
+void Files::addSearchPath(const std::string& path, bool front) {
+    std::string full = resolve(path);
+    if (std::find(searchPaths_.begin(), searchPaths_.end(), full) != searchPaths_.end()) return;
+    if (front)
+        searchPaths_.insert(searchPaths_.begin(), full);
+    else
+        searchPaths_.push_back(full);
+}
+
+void Files::setSearchPaths(const std::vector<std::string>& paths) {
+    searchPaths_.clear();
+    for (auto& p : paths) addSearchPath(p);
+}
+
+const std::vector<std::string>& Files::searchPaths() const {
+    return searchPaths_;
+}
+
+std::string Files::fullPath(const std::string& name) const {
+    if (name.empty()) return "";
+    if (name[0] == '/') return isRegularFile(name) ? name : "";
+    // A missing search-path folder simply fails the stat and falls through.
+    for (auto& dir : searchPaths_) {
+        std::string candidate = dir + name;
+        if (isRegularFile(candidate)) return candidate;
+    }
+    std::string candidate = root_ + name;
+    return isRegularFile(candidate) ? candidate : "";
+}
+
+bool Files::exists(const std::string& name) const {
+    return !fullPath(name).empty();
+}
+
+std::string Files::readText(const std::string& name) const {
+    std::string out;
+    std::string path = fullPath(name);
+    if (path.empty()) {
+        log("Files: \"%s\" not found", name.c_str());
+        return "";
+    }
+    if (!readWhole(path, out)) {
+        log("Files: \"%s\" unreadable: %s", path.c_str(), std::strerror(errno));
+        return "";
+    }
+    return out;
+}
+
+bool Files::readBytes(const std::string& name, std::vector<unsigned char>& out) const {
+    out.clear();
+    std::string path = fullPath(name);
+    if (path.empty()) {
+        log("Files: \"%s\" not found", name.c_str());
+        return false;
+    }
+    std::string data;
+    if (!readWhole(path, data)) {
+        log("Files: \"%s\" unreadable: %s", path.c_str(), std::strerror(errno));
+        return false;
+    }
+    out.assign(data.begin(), data.end());
+    return true;
+}
+
+bool Files::writeBytes(const std::string& fullPath, const void* data, std::size_t size) const {
+    if (fullPath.empty()) {
+        log("Files: write without a file name skipped");
+        return false;
+    }
+    std::string path = fullPath[0] == '/' ? fullPath : writablePath() + fullPath;
+    std::string error;
+    if (!writeFileAtomically(path, data, size, true, &error)) {
+        log("Files: writing \"%s\" failed (%s)", path.c_str(), error.c_str());
+        return false;
+    }
+    return true;
+}
+
+std::string Files::writablePath() const {
+    if (!makeFolders(writable_)) log("Files: writable folder \"%s\" cannot be created", writable_.c_str());
+    return writable_;
+}
+
+void Files::setWritablePath(const std::string& dir) {
+    writable_ = dir.empty() ? defaultWritable() : withSlash(absolute(dir));
+}
+
+void Files::reset() {
+    searchPaths_.clear();
+}
+
+}  // namespace e2d

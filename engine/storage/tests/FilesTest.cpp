@@ -1,0 +1,151 @@
+#include "engine/storage/Files.h"
+
+#include "TempDir.h"
+#include "engine/base/Lifetime.h"
+#include "engine/base/Log.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+
+using e2d::Files;
+using e2d::LogCapture;
+using e2d::testing::TempDir;
+
+class FilesTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        savedRoot_ = files().defaultRoot();
+        files().reset();
+        files().setDefaultRoot(tmp_.path());
+        files().setWritablePath(tmp_ / "writable");
+        LogCapture::clear();
+    }
+    void TearDown() override {
+        files().reset();
+        files().setDefaultRoot(savedRoot_);
+        files().setWritablePath("");
+    }
+    static Files& files() { return Files::instance(); }
+    TempDir tmp_;
+    std::string savedRoot_;
+};
+
+// Start-up puts "res" in front, then "res_cn" in front of it for a Chinese system.
+TEST_F(FilesTest, LookUpFollowsTheSearchPathsThenTheDefaultRoot) {
+    tmp_.write("res_cn/both.txt", "cn");
+    tmp_.write("res/both.txt", "res");
+    tmp_.write("res/only-res.txt", "r");
+    tmp_.write("res/sub/deep.txt", "d");
+    tmp_.write("root.txt", "root");
+    tmp_.write("res/folder/x", "");
+    files().addSearchPath("res", true);
+    files().addSearchPath("res_cn", true);
+    ASSERT_EQ(files().searchPaths(), (std::vector<std::string>{tmp_ / "res_cn/", tmp_ / "res/"}));
+
+    struct Case {
+        const char* name;
+        std::string want;
+    };
+    const Case cases[] = {
+        {"both.txt", tmp_ / "res_cn/both.txt"},
+        {"only-res.txt", tmp_ / "res/only-res.txt"},
+        {"sub/deep.txt", tmp_ / "res/sub/deep.txt"},
+        {"root.txt", tmp_ / "root.txt"},
+        {"missing.txt", ""},
+        {"Both.txt", ""},  // case-sensitive
+        {"BOTH.TXT", ""},
+        {"folder", ""},  // folders are not files
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(files().fullPath(c.name), c.want) << c.name;
+        EXPECT_EQ(files().exists(c.name), !c.want.empty()) << c.name;
+    }
+    std::string absolute = tmp_ / "res/only-res.txt";
+    EXPECT_EQ(files().fullPath(absolute), absolute) << "an existing absolute name passes through";
+    EXPECT_EQ(files().fullPath(tmp_ / "res/nothing"), "");
+}
+
+TEST_F(FilesTest, AMissingSearchPathFolderJustFallsThrough) {
+    tmp_.write("res/a.txt", "A");
+    files().addSearchPath("res", true);
+    files().addSearchPath("res_cn", true);  // no such folder
+    EXPECT_EQ(files().readText("a.txt"), "A");
+}
+
+TEST_F(FilesTest, SearchPathListKeepsOneOfEachAndResetClearsIt) {
+    files().addSearchPath("a");
+    files().addSearchPath("b");
+    files().addSearchPath("a", true);  // already listed: stays second
+    files().addSearchPath("/abs/dir");
+    EXPECT_EQ(files().searchPaths(), (std::vector<std::string>{tmp_ / "a/", tmp_ / "b/", "/abs/dir/"}));
+    files().setSearchPaths({"x", "y/"});
+    EXPECT_EQ(files().searchPaths(), (std::vector<std::string>{tmp_ / "x/", tmp_ / "y/"}));
+
+    files().reset();
+    EXPECT_TRUE(files().searchPaths().empty());
+    EXPECT_EQ(files().defaultRoot(), tmp_.path()) << "the root stays";
+
+    files().addSearchPath("res");
+    e2d::Lifetime::endProcess();
+    EXPECT_TRUE(files().searchPaths().empty()) << "a restart drops the search paths";
+    EXPECT_EQ(files().writablePath(), tmp_ / "writable/") << "the writable folder stays";
+}
+
+TEST_F(FilesTest, ReadsWholeFilesAndMissingOnesGiveEmptyWithALogLine) {
+    std::string binary("a\0b\r\n\xff", 6);
+    tmp_.write("config/t.json", "[{\"ID\":1}]\n");
+    tmp_.write("bin.dat", binary);
+    EXPECT_EQ(files().readText("config/t.json"), "[{\"ID\":1}]\n");
+    EXPECT_EQ(files().readText("bin.dat"), binary);
+    std::vector<unsigned char> bytes{1, 2, 3};
+    ASSERT_TRUE(files().readBytes("bin.dat", bytes));
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), binary);
+
+    EXPECT_EQ(files().readText("config/none.json"), "");
+    EXPECT_FALSE(files().readBytes("config/none.json", bytes));
+    EXPECT_TRUE(bytes.empty());
+    EXPECT_EQ(LogCapture::count("config/none.json"), 2);
+}
+
+TEST_F(FilesTest, WritablePathIsCreatedAndEndsWithASlash) {
+    files().setWritablePath(tmp_ / "deep/er/folder");
+    std::string w = files().writablePath();
+    EXPECT_EQ(w, tmp_ / "deep/er/folder/");
+    EXPECT_TRUE(std::filesystem::is_directory(w));
+
+    const char* old = std::getenv("E2D_WRITABLE_PATH");
+    std::string saved = old ? old : "";
+    ::setenv("E2D_WRITABLE_PATH", (tmp_ / "from-env").c_str(), 1);
+    files().setWritablePath("");
+    EXPECT_EQ(files().writablePath(), tmp_ / "from-env/") << "\"\" goes back to the default";
+    if (old)
+        ::setenv("E2D_WRITABLE_PATH", saved.c_str(), 1);
+    else
+        ::unsetenv("E2D_WRITABLE_PATH");
+}
+
+TEST_F(FilesTest, WriteBytesReplacesTheFileWholeAndReportsFailure) {
+    std::string target = tmp_ / "photo.jpg";
+    tmp_.write("photo.jpg", "old content that is longer");
+    ASSERT_TRUE(files().writeBytes(target, "new", 3));
+    EXPECT_EQ(TempDir::read(target), "new");
+
+    ASSERT_TRUE(files().writeBytes("photo_1.jpg", "\xff\xd8", 2)) << "relative: under the writable folder";
+    EXPECT_EQ(TempDir::read(tmp_ / "writable/photo_1.jpg"), "\xff\xd8");
+
+    int leftovers = 0;
+    for (auto& e : std::filesystem::directory_iterator(tmp_.path()))
+        if (e.path().filename().string().find(".tmp") != std::string::npos) ++leftovers;
+    EXPECT_EQ(leftovers, 0);
+
+    EXPECT_FALSE(files().writeBytes(tmp_ / "no/such/folder/x", "x", 1));
+    EXPECT_FALSE(files().writeBytes("", "x", 1));
+    EXPECT_EQ(LogCapture::count("Files: writ"), 2);
+}
+
+}  // namespace
