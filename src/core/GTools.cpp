@@ -1,0 +1,158 @@
+#include "core/GTools.h"
+
+#include <cstdio>
+
+#include "app/DesignResolution.h"
+#include "engine/base/Clock.h"
+#include "engine/base/Lifetime.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "engine/scene/App.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/Node.h"
+#include "engine/storage/Store.h"
+
+namespace {
+
+GTools* g_instance = nullptr;
+
+// The layout codes read the design size, which the window size is once launch has set it.
+e2d::Size windowSize() {
+    return e2d::Engine::instance().winSize();
+}
+
+}  // namespace
+
+GTools* GTools::getInstance() {
+    if (!g_instance) {
+        g_instance = new GTools();
+        e2d::Lifetime::atProcessEnd([] {
+            delete g_instance;
+            g_instance = nullptr;
+        });
+    }
+    return g_instance;
+}
+
+std::int64_t GTools::currentMachineTime() {
+    return e2d::WallClock::now();
+}
+
+std::vector<int> GTools::currentTimeOfHour() {
+    const e2d::LocalTime t = e2d::WallClock::local();
+    return {t.hour, t.minute, t.second};
+}
+
+std::vector<int> GTools::currentDate() {
+    const e2d::LocalTime t = e2d::WallClock::local();
+    return {t.month, t.day};
+}
+
+std::string GTools::intToTime(int seconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%02d:%02d", (seconds / 60) % 60, seconds % 60);
+    return text;
+}
+
+std::vector<std::string> GTools::splitString(const std::string& text, const std::string& separator) {
+    std::vector<std::string> items;
+    std::string rest = text;
+    while (!rest.empty()) {
+        const std::size_t at = separator.empty() ? std::string::npos : rest.find(separator);
+        if (at == std::string::npos) {
+            items.push_back(rest);
+            break;
+        }
+        items.push_back(rest.substr(0, at));
+        rest.erase(0, at + 1);
+    }
+    return items;
+}
+
+int GTools::getCurrentSysLanguage() {
+    return e2d::App::currentLanguage();
+}
+
+bool GTools::isChineseLanguage() {
+    return getCurrentSysLanguage() == static_cast<int>(e2d::Language::Chinese);
+}
+
+bool GTools::isNewDay() {
+    const std::vector<int> date = currentDate();
+    e2d::Store& store = e2d::Store::instance();
+    return date[0] != store.getInt("Enum_SaveID_LoginMonth", 0) ||
+           date[1] != store.getInt("Enum_SaveID_LoginDate", 0);
+}
+
+e2d::Vec2 GTools::toWorldPoint(e2d::Node* node) {
+    if (!node) return e2d::Vec2();
+    e2d::Node* parent = node->parent();
+    return parent ? parent->toWorld(node->position()) : node->position();
+}
+
+e2d::Rect GTools::toWorldRect(e2d::Node* node) {
+    if (!node) return e2d::Rect();
+    e2d::Rect box = node->boundingBox();
+    if (e2d::Node* parent = node->parent()) box.origin = parent->toWorld(box.origin);
+    return box;
+}
+
+void GTools::layoutScale(e2d::Node* node) {
+    if (!node) return;
+    node->setScale(node->scaleX() * GAME_SCALE_X, node->scaleY() * GAME_SCALE_Y);
+}
+
+void GTools::layoutScaleX(e2d::Node* node) {
+    if (!node) return;
+    node->setScaleX(node->scaleX() * GAME_SCALE_X);
+}
+
+void GTools::layoutTop(e2d::Node* node) {
+    applyLayoutCodes(node, {1});
+}
+void GTools::layoutRight(e2d::Node* node) {
+    applyLayoutCodes(node, {4});
+}
+void GTools::layoutCenter(e2d::Node* node) {
+    applyLayoutCodes(node, {5});
+}
+
+void GTools::applyLayoutCodes(e2d::Node* node, const std::vector<LayoutCode>& codes) {
+    if (!node) return;
+    for (LayoutCode code : codes) {
+        if (code <= 0) break;
+        const e2d::Size win = windowSize();
+        switch (code) {
+            case 1:
+                node->setPositionY(win.height - (640 - node->positionY()));
+                break;
+            case 4:
+                node->setPositionX(win.width - (960 - node->positionX()));
+                break;
+            case 5:
+                node->setPosition(win.width / 2, win.height / 2);
+                break;
+            case 6:
+            case 9:  // centre horizontally, then bottom (y stays)
+                node->setPositionX(win.width / 2);
+                break;
+            case 8:
+                node->setPositionX(win.width / 2);
+                node->setPositionY(win.height - (640 - node->positionY()));
+                break;
+            default:  // 2 (bottom), 3 (left) and unknown codes leave the element where it is
+                break;
+        }
+    }
+}
+
+int GTools::random(int start, int count) {
+    const int r = e2d::rand();
+    // An empty range (a configured lo_hi with equal ends) yields its start.
+    if (count <= 0) return start;
+    return start + r % count;
+}
+
+bool GTools::canShowRandomPopAd() {
+    return true;
+}
