@@ -6,6 +6,7 @@
 #include "app/GameApp.h"
 #include "engine/base/Lifetime.h"
 #include "engine/base/Log.h"
+#include "platform/NativeCallbacks.h"
 
 namespace {
 
@@ -33,6 +34,7 @@ void tandrelEntry(void* /*env*/) {
     std::unique_ptr<GameApp> old = std::move(g_delegate);
     g_delegate = std::make_unique<GameApp>();
     old.reset();
+    registerShellNatives();
     if (!g_endRegistered) {
         g_endRegistered = true;
         e2d::Lifetime::atProcessEnd(endOfProcess);

@@ -11,6 +11,7 @@
 #include "engine/scene/Engine.h"
 #include "engine/scene/Node.h"
 #include "engine/storage/Store.h"
+#include "platform/KivSDK.h"
 
 namespace {
 
@@ -19,6 +20,10 @@ GTools* g_instance = nullptr;
 // The layout codes read the design size, which the window size is once launch has set it.
 e2d::Size windowSize() {
     return e2d::Engine::instance().winSize();
+}
+
+int toPixels(float design, float density) {
+    return static_cast<int>(design * density);
 }
 
 }  // namespace
@@ -151,6 +156,43 @@ int GTools::random(int start, int count) {
     // An empty range (a configured lo_hi with equal ends) yields its start.
     if (count <= 0) return start;
     return start + r % count;
+}
+
+void GTools::showNativeAd(int type, bool /*unused*/) {
+    const e2d::Size win = windowSize();
+    // Halves of the window in device pixels, computed in double and truncated.
+    const int halfW = static_cast<int>(static_cast<double>(win.width) * GAME_DESTINY_X / 2);
+    const int halfH = static_cast<int>(static_cast<double>(win.height) * GAME_DESTINY_Y / 2);
+    KivSDK* sdk = KivSDK::getInstance();
+    switch (type) {
+        case 0:
+            sdk->showNativeAdWithRect(-1, halfH, -1, halfH, 0);
+            break;
+        case 1:
+            sdk->showNativeAdWithRect(-1, 0, -1, halfH, 0);
+            break;
+        case 2:
+            sdk->showNativeAdWithRect(0, 0, halfW, -1, 0);
+            break;
+        case 3:
+            sdk->showNativeAdWithRect(halfW, 0, halfW, -1, 0);
+            break;
+        default:
+            break;
+    }
+}
+
+void GTools::showNativeWithRect(const e2d::Rect& designRect, bool fullWidth) {
+    const int x = fullWidth ? -1 : toPixels(designRect.origin.x, GAME_DESTINY_X);
+    KivSDK::getInstance()->showNativeAdWithRect(x, toPixels(designRect.origin.y, GAME_DESTINY_Y),
+                                                toPixels(designRect.size.width, GAME_DESTINY_X),
+                                                toPixels(designRect.size.height, GAME_DESTINY_Y), 0);
+}
+
+void GTools::showOptAdWithRect(const e2d::Rect& designRect) {
+    KivSDK::getInstance()->showOptAD(
+        toPixels(designRect.origin.x, GAME_DESTINY_X), toPixels(designRect.origin.y, GAME_DESTINY_Y),
+        toPixels(designRect.size.width, GAME_DESTINY_X), toPixels(designRect.size.height, GAME_DESTINY_Y));
 }
 
 bool GTools::canShowRandomPopAd() {

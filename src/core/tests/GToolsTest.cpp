@@ -16,7 +16,9 @@
 #include "engine/scene/Engine.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/View.h"
+#include "engine/shell/Shell.h"
 #include "engine/storage/Store.h"
+#include "platform/KivSDK.h"
 
 namespace {
 
@@ -233,6 +235,66 @@ TEST_F(GToolsTest, OneInstanceUntilTheProcessEnds) {
     GTools* first = GTools::getInstance();
     EXPECT_EQ(GTools::getInstance(), first);
     EXPECT_TRUE(first->canShowRandomPopAd());
+}
+
+// The shell's ad views in device pixels on a 2048 x 1536 screen (design 960 x 720).
+class GToolsAdsTest : public GToolsTest {
+  protected:
+    void SetUp() override {
+        useStore();
+        e2d::Store::instance().setBool("Enum_SaveID_IsShowAd", true);
+        useDesign(960, 720);
+        GAME_DESTINY_X = 2048.0f / 960;
+        GAME_DESTINY_Y = 1536.0f / 720;
+        e2d::Shell& shell = e2d::Shell::instance();
+        shell.reset();
+        auto none = [](const e2d::ShellArgs&) { return e2d::ShellValue::none(); };
+        shell.defineStatic(KivSDK::kActivityClass, "showNativeAdWithRect", "(IIIII)V", none);
+        shell.defineStatic(KivSDK::kActivityClass, "showOptAD", "(IIII)V", none);
+    }
+    void TearDown() override {
+        GAME_DESTINY_X = 0;
+        GAME_DESTINY_Y = 0;
+        GToolsTest::TearDown();
+    }
+    // The int arguments of the only shell call so far; empty when there was none.
+    static std::vector<int> sent() {
+        const auto& calls = e2d::Shell::instance().calls();
+        std::vector<int> args;
+        if (calls.size() != 1) return args;
+        for (const e2d::ShellValue& v : calls.front().args) args.push_back(v.i);
+        e2d::Shell::instance().clearCalls();
+        return args;
+    }
+};
+
+TEST_F(GToolsAdsTest, NativeAdTakesOneHalfOfTheWindow) {
+    struct Case {
+        int type;
+        std::vector<int> args;
+    };
+    const Case cases[] = {
+        {0, {-1, 768, -1, 768, 0}},
+        {1, {-1, 0, -1, 768, 0}},
+        {2, {0, 0, 1024, -1, 0}},
+        {3, {1024, 0, 1024, -1, 0}},
+        {4, {}},
+        {-1, {}},
+    };
+    for (const Case& c : cases) {
+        tools()->showNativeAd(c.type, true);
+        EXPECT_EQ(sent(), c.args) << "type " << c.type;
+    }
+}
+
+TEST_F(GToolsAdsTest, DesignRectanglesBecomeTruncatedPixels) {
+    const e2d::Rect rect(10, 20, 100, 50);
+    tools()->showNativeWithRect(rect, false);
+    EXPECT_EQ(sent(), (std::vector<int>{21, 42, 213, 106, 0}));
+    tools()->showNativeWithRect(rect, true);
+    EXPECT_EQ(sent(), (std::vector<int>{-1, 42, 213, 106, 0}));
+    tools()->showOptAdWithRect(rect);
+    EXPECT_EQ(sent(), (std::vector<int>{21, 42, 213, 106}));
 }
 
 }  // namespace
