@@ -2,15 +2,24 @@
 
 #include <algorithm>
 
+#include "engine/scene/Node.h"
+
 namespace e2d {
 
 void Action::start(Node* target) {
     target_ = target;
+    ++starts_;
     done_ = false;
     stopped_ = false;
 }
 
-void Action::stop() { stopped_ = true; }
+void Action::stop() {
+    stopped_ = true;
+}
+
+bool Action::held() const {
+    return !target_ || !target_->isActive();
+}
 
 bool IntervalAction::initDuration(float seconds) {
     // A negative duration is a zero one: it ends in its first step.

@@ -8,6 +8,8 @@
 // - stop() runs once when the action leaves its node: at its end or when stopped early.
 // An action may end its own node's life from a callback; the engine keeps both alive until the
 // step returns, and a stopped action does nothing more.
+// Actions that hold others (sequences, spawns, repeats, eases) own their children, start each one
+// when they reach it and stop the running one when they are stopped themselves.
 
 #include "engine/base/Object.h"
 
@@ -16,7 +18,7 @@ namespace e2d {
 class Node;
 
 class Action : public Object {
-public:
+  public:
     // Tolerance for float frame times adding up just short of a duration.
     static constexpr double kTimeEpsilon = 1e-6;
 
@@ -29,26 +31,29 @@ public:
     Node* target() const { return target_; }
     void setTag(int tag) { tag_ = tag; }
     int tag() const { return tag_; }
+    // Counts the starts; a holder compares it across a child's callback to notice a restart.
+    unsigned startCount() const { return starts_; }
 
-protected:
+  protected:
     Action() = default;
     void finish() { done_ = true; }
-    // A fresh start for actions that repeat.
-    void rearm() {
-        done_ = false;
-        stopped_ = false;
-    }
+    // For holders, after a child ran: stopped or started again from inside the child's callback,
+    // given startCount() from before the child ran.
+    bool interrupted(unsigned startsBefore) const { return stopped_ || starts_ != startsBefore; }
+    // For holders: the node left the stage or was paused (from a callback); the rest waits.
+    bool held() const;
 
-private:
+  private:
     Node* target_ = nullptr;
     int tag_ = -1;
+    unsigned starts_ = 0;
     bool done_ = false;
     bool stopped_ = false;
 };
 
 // An action that spreads over a duration: update(t) gets the progress 0..1.
 class IntervalAction : public Action {
-public:
+  public:
     bool initDuration(float seconds);
     void start(Node* target) override;
     double run(double dt) override;
@@ -56,21 +61,23 @@ public:
     double elapsed() const { return elapsed_; }
     virtual void update(float t) {}
 
-protected:
+  protected:
     IntervalAction() = default;
+    // Exact at both ends: lerp(a, b, 0) == a and lerp(a, b, 1) == b.
+    static float lerp(float a, float b, float t) { return a * (1.0f - t) + b * t; }
 
-private:
+  private:
     double duration_ = 0;
     double elapsed_ = 0;
 };
 
 // An action that happens at once when reached.
 class InstantAction : public Action {
-public:
+  public:
     double run(double dt) override;
     virtual void fire() = 0;
 
-protected:
+  protected:
     InstantAction() = default;
 };
 

@@ -46,7 +46,9 @@ void ActionManager::update(float dt) {
     }
 }
 
-std::size_t ActionManager::targetCount() const { return targets_.size() - holes_; }
+std::size_t ActionManager::targetCount() const {
+    return targets_.size() - holes_;
+}
 
 void ActionManager::clear() {
     for (Node* n : targets_)

@@ -11,14 +11,14 @@ namespace e2d {
 class Node;
 
 class ActionManager {
-public:
+  public:
     void add(Node* node);     // the node has actions now
     void remove(Node* node);  // the node has none left, or is going away
     void update(float dt);
     std::size_t targetCount() const;
     void clear();
 
-private:
+  private:
     std::vector<Node*> targets_;
     std::size_t holes_ = 0;
     bool updating_ = false;
