@@ -1,10 +1,10 @@
 // The store file, text, one key a line:
 //
 //   e2d-store 1
-//   b "sound" 1
+//   b "SAVE_ID_BOOL_IS_SOUND_ON" 1
 //   i "SAVE_ID_INT_COIN" 1000
 //   f "volume" 0.5
-//   end 3 8f3a0c2e11d5b7a4
+//   end 3 11b25cdd564efc37
 //
 // Each value line is a type letter (b bool 0/1, i decimal int, f float written with 9 significant
 // digits so it reads back exactly), the key in double quotes, and the value. In keys '"' and '\' are

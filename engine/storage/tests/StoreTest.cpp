@@ -67,6 +67,20 @@ TEST_F(StoreTest, AFlushedValueIsReadByARestartedStore) {
     EXPECT_EQ(store().flushCount(), 0u) << "counted per process";
 }
 
+// The file outlives builds of the game: its bytes are a contract.
+TEST_F(StoreTest, TheFileFormatIsStable) {
+    store().setFloat("volume", 0.5f);
+    store().setInt("SAVE_ID_INT_COIN", 1000);
+    store().setBool("SAVE_ID_BOOL_IS_SOUND_ON", true);
+    store().flush();
+    EXPECT_EQ(TempDir::read(path_),
+              "e2d-store 1\n"
+              "b \"SAVE_ID_BOOL_IS_SOUND_ON\" 1\n"
+              "i \"SAVE_ID_INT_COIN\" 1000\n"
+              "f \"volume\" 0.5\n"
+              "end 3 11b25cdd564efc37\n");
+}
+
 TEST_F(StoreTest, AKillBetweenASetAndItsFlushLosesOnlyThatValue) {
     store().setInt("a", 1);
     store().flush();
