@@ -1,0 +1,76 @@
+#include "core/Permission.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "engine/base/Lifetime.h"
+#include "engine/storage/Store.h"
+
+namespace {
+
+class PermissionTest : public ::testing::Test {
+  protected:
+    std::string path_ = std::string(E2D_TEST_BINARY_DIR) + "/permission_test.store";
+
+    void SetUp() override {
+        std::remove(path_.c_str());
+        e2d::Store::open(path_);
+    }
+    void TearDown() override {
+        e2d::Lifetime::endProcess();
+        std::remove(path_.c_str());
+    }
+    void restart() {
+        e2d::Lifetime::endProcess();
+        e2d::Store::open(path_);
+    }
+};
+
+TEST_F(PermissionTest, AKeyNeverWrittenIsLocked) {
+    Permission* p = Permission::getInstance();
+    EXPECT_FALSE(p->getItemPermission("Props_gun_turbo"));
+    EXPECT_FALSE(p->isVideoUnlock("Props_gun_turbo"));
+    EXPECT_FALSE(p->isEnableShowAd());
+}
+
+TEST_F(PermissionTest, PermanentUnlocksAreOnDiskAtOnceAndSurviveARestart) {
+    Permission::getInstance()->unlockItemPermission("Deco_tyre_star");
+    EXPECT_EQ(e2d::Store::readDisk(path_)["Deco_tyre_star"], "bool:true");
+    e2d::Store::kill();  // killed right after the call
+    restart();
+    EXPECT_TRUE(Permission::getInstance()->getItemPermission("Deco_tyre_star"));
+    EXPECT_FALSE(Permission::getInstance()->getItemPermission("Deco_tyre"));
+    EXPECT_FALSE(Permission::getInstance()->getItemPermission("deco_tyre_star"));
+}
+
+TEST_F(PermissionTest, VideoUnlocksLastUntilTheProcessEnds) {
+    Permission* p = Permission::getInstance();
+    p->setVideoUnlock("Props_gun_turbo");
+    p->setVideoUnlock("Props_gun_turbo");
+    EXPECT_TRUE(p->isVideoUnlock("Props_gun_turbo"));
+    EXPECT_FALSE(p->getItemPermission("Props_gun_turbo"));  // not saved
+    EXPECT_EQ(e2d::Store::readDisk(path_).count("Props_gun_turbo"), 0u);
+    restart();
+    EXPECT_FALSE(Permission::getInstance()->isVideoUnlock("Props_gun_turbo"));
+}
+
+TEST_F(PermissionTest, AnEmptyKeyUnlocksNothing) {
+    // Items without a key would otherwise all share the one empty key.
+    Permission* p = Permission::getInstance();
+    p->unlockItemPermission("");
+    p->setVideoUnlock("");
+    EXPECT_FALSE(p->getItemPermission(""));
+    EXPECT_FALSE(p->isVideoUnlock(""));
+    EXPECT_FALSE(e2d::Store::instance().has(""));
+}
+
+TEST_F(PermissionTest, AdsSwitchReadsTheStoredSetting) {
+    e2d::Store::instance().setBool("Enum_SaveID_IsShowAd", true);
+    EXPECT_TRUE(Permission::getInstance()->isEnableShowAd());
+    e2d::Store::instance().setBool("Enum_SaveID_IsShowAd", false);
+    EXPECT_FALSE(Permission::getInstance()->isEnableShowAd());
+}
+
+}  // namespace
