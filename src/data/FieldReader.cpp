@@ -4,25 +4,14 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/GTools.h"
 #include "core/KivUtils.h"
-#include "engine/scene/App.h"
 
 namespace {
 
 // Items of x_y or lo_hi: cut at each "_", no empty item at the end.
 std::vector<std::string> splitUnderscore(const std::string& text) {
-    std::vector<std::string> items;
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        std::size_t next = text.find('_', pos);
-        if (next == std::string::npos) {
-            items.push_back(text.substr(pos));
-            break;
-        }
-        items.push_back(text.substr(pos, next - pos));
-        pos = next + 1;
-    }
-    return items;
+    return GTools::getInstance()->splitString(text, "_");
 }
 
 int itemOrZero(const std::vector<int>& values, std::size_t i) {
@@ -105,8 +94,7 @@ std::vector<std::string> FieldReader::readPictures(const rapidjson::Value& eleme
 }
 
 std::string FieldReader::readLanguageText(const rapidjson::Value& element) {
-    bool chinese = e2d::App::currentLanguage() == 1;
-    return readString(element, chinese ? "Text_CN" : "Text");
+    return readString(element, GTools::getInstance()->isChineseLanguage() ? "Text_CN" : "Text");
 }
 
 std::vector<int> FieldReader::readRollWindow(const rapidjson::Value& element, const char* key) {

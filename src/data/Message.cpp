@@ -1,7 +1,7 @@
 #include "data/Message.h"
 
+#include "core/GTools.h"
 #include "data/FieldReader.h"
-#include "engine/scene/App.h"
 
 Message::Message(const rapidjson::Value& element)
     : id_(FieldReader::readInt(element, "ID")),
@@ -9,5 +9,5 @@ Message::Message(const rapidjson::Value& element)
       nameCN_(FieldReader::readString(element, "Name_CN")) {}
 
 std::string Message::getMessageText() const {
-    return e2d::App::currentLanguage() == 1 ? nameCN_ : nameEN_;
+    return GTools::getInstance()->getCurrentSysLanguage() == 1 ? nameCN_ : nameEN_;
 }
