@@ -94,7 +94,7 @@ void Audio::preloadMusic(const std::string& file) {
     remember(file);
 }
 
-unsigned Audio::playEffect(const std::string& file, bool loop, float pitch, float pan, float gain) {
+unsigned Audio::playEffect(const std::string& file, bool loop, float /*pitch*/, float /*pan*/, float gain) {
     record("playEffect " + file + " loop=" + (loop ? "1" : "0"));
     unsigned h = nextHandle();
     Live& e = effects_[h];
