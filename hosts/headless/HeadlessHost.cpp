@@ -199,6 +199,7 @@ void HeadlessHost::boot() {
         Engine::instance().scheduler().schedule([task](float) { task(); }, &Shell::instance(),
                                                 static_cast<float>(delay), 0, 0, false, key);
     });
+    if (options_.deviceShell) installDeviceShell(shell, options_.shellClassPath, options_.deviceShellOptions);
     if (options_.shellSetup) options_.shellSetup();
 
     alive_ = true;

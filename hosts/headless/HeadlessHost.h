@@ -21,6 +21,7 @@
 #include "engine/scene/App.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "engine/shell/DeviceShell.h"
 #include "engine/storage/Store.h"
 
 namespace e2d::host {
@@ -63,6 +64,7 @@ struct BootOptions {
     // rewarded video that reports itself watched 1.5 s later on the stepped clock).
     bool deviceShell = true;
     std::string shellClassPath = kShellClassPath;
+    DeviceShellOptions deviceShellOptions;
     // Runs after the device-like methods are in and before the entry function, at every boot: the
     // place for a test's own shell methods or removals.
     std::function<void()> shellSetup;

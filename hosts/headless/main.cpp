@@ -8,26 +8,12 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/TandrelEntry.h"
 #include "engine/base/Log.h"
-#include "engine/scene/Engine.h"
-#include "engine/scene/Scene.h"
-#include "engine/scene/View.h"
 #include "hosts/headless/HeadlessHost.h"
 #include "hosts/headless/Script.h"
 
 namespace {
-
-// Until the game's entry is wired in: a delegate that runs one empty scene.
-class EmptySceneApp : public e2d::App {
-  public:
-    bool onLaunch() override {
-        e2d::Engine& engine = e2d::Engine::instance();
-        if (!engine.view()) engine.setView(e2d::View::create("Tandrel"));
-        engine.setFrameInterval(1.0f / 60);
-        engine.runFirst(e2d::Scene::create());
-        return true;
-    }
-};
 
 int usage(const char* program) {
     std::fprintf(stderr, "usage: %s [--seconds S] [--script FILE]\n", program);
@@ -57,7 +43,8 @@ int main(int argc, char** argv) {
 
     e2d::host::BootOptions options;
     options.wallClockStart.reset();  // a real run reads the machine's clock
-    e2d::host::HeadlessHost host(e2d::host::HeadlessHost::entryOf<EmptySceneApp>(), options);
+    // What the library's load hook does on a device; there is no Java environment here.
+    e2d::host::HeadlessHost host([] { tandrelEntry(nullptr); }, options);
     e2d::host::Script script;
     if (!scriptPath.empty()) script = e2d::host::Script::load(scriptPath);
     script.run(host, seconds);

@@ -14,6 +14,7 @@
 #include "engine/base/Random.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/View.h"
+#include "engine/shell/Shell.h"
 #include "engine/storage/Files.h"
 #include "engine/storage/Store.h"
 
@@ -205,6 +206,77 @@ TEST_F(HeadlessHostTest, AudioEffectsEndOnFrameTime) {
     EXPECT_EQ(Audio::instance().liveEffects().size(), 1u);
     host.advance(0.6);
     EXPECT_TRUE(Audio::instance().liveEffects().empty());
+}
+
+// --- the shell ---
+
+// What the game's entry does: the native the shell calls when a video was watched.
+class VideoApp : public ProbeApp {
+  public:
+    static int watched;
+    VideoApp() {
+        Shell::instance().registerNative(BootOptions::kShellClassPath, "finishWatchView", "()V",
+                                         [](const ShellArgs&) { ++watched; });
+    }
+};
+int VideoApp::watched = 0;
+
+void callShell(const char* name, const char* signature) {
+    Shell::Method m;
+    if (Shell::instance().findStatic(BootOptions::kShellClassPath, name, signature, m))
+        Shell::instance().callVoid(m);
+}
+
+TEST_F(HeadlessHostTest, RewardedVideoAnswersOnTheSteppedClock) {
+    VideoApp::watched = 0;
+    HeadlessHost host(HeadlessHost::entryOf<VideoApp>());
+    callShell("playRewardVideo", "()V");
+    EXPECT_EQ(VideoApp::watched, 0);  // never at once
+    host.advance(1.5 - 1.0 / 60);
+    EXPECT_EQ(VideoApp::watched, 0);
+    host.step(1);
+    EXPECT_EQ(VideoApp::watched, 1);
+    host.advance(5);
+    EXPECT_EQ(VideoApp::watched, 1);
+
+    // An answer still on its way when the process dies never comes.
+    callShell("playRewardVideo", "()V");
+    host.restart();
+    host.advance(5);
+    EXPECT_EQ(VideoApp::watched, 1);
+}
+
+TEST_F(HeadlessHostTest, ShellSetupRunsAtEveryBoot) {
+    struct Case {
+        const char* label;
+        bool deviceShell;
+        bool removeNative;
+        bool expected;
+    } cases[] = {
+        {"the device-like shell answers", true, false, true},
+        {"a test removes a method", true, true, false},
+        {"no device-like shell", false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        BootOptions options;
+        options.deviceShell = c.deviceShell;
+        int setups = 0;
+        options.shellSetup = [&setups, &c] {
+            ++setups;
+            if (c.removeNative)
+                Shell::instance().removeStatic(BootOptions::kShellClassPath, "isNativeLoaded", "()Z");
+        };
+        HeadlessHost host(entry(), options);
+        for (int run = 0; run < 2; ++run) {
+            Shell::Method m;
+            bool found =
+                Shell::instance().findStatic(BootOptions::kShellClassPath, "isNativeLoaded", "()Z", m);
+            EXPECT_EQ(found && Shell::instance().callBool(m), c.expected) << "run " << run;
+            EXPECT_EQ(setups, run + 1);
+            host.restart();
+        }
+    }
 }
 
 // --- input ---
