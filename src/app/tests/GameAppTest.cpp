@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -12,70 +10,37 @@
 #include "app/DesignResolution.h"
 #include "app/TandrelEntry.h"
 #include "core/SaveManage.h"
-#include "engine/base/Clock.h"
 #include "engine/base/Lifetime.h"
 #include "engine/base/Log.h"
+#include "engine/base/Notifications.h"
 #include "engine/base/Random.h"
 #include "engine/scene/App.h"
 #include "engine/scene/Engine.h"
-#include "engine/scene/View.h"
 #include "engine/storage/Files.h"
 #include "engine/storage/Store.h"
+#include "hosts/headless/HeadlessHost.h"
+#include "platform/KivSDK.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using e2d::host::BootOptions;
+using e2d::host::HeadlessHost;
 
 constexpr std::int64_t kInstallTime = 1710496800;  // 2024-03-15 10:00:00 UTC
 
-// One device: a store file that survives restarts, a fixed clock in UTC, and a screen.
-class Launch : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/gameapp-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-        storePath_ = dir_ + "/settings.store";
-        e2d::WallClock::setFixed(kInstallTime);
-        e2d::WallClock::setUtcOffset(0);
-        startProcess();
-    }
-    void TearDown() override {
-        endProcess();
-        e2d::App::setCurrentLanguage(0);
-        e2d::Engine::instance().setDeviceFrameSize(e2d::Size(960, 640));
-        e2d::WallClock::useSystem();
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
+// What the library's load hook calls on a device.
+e2d::host::Entry game() {
+    return [] { tandrelEntry(nullptr); };
+}
 
-    void startProcess() {
-        e2d::Files::instance().setWritablePath(dir_);
-        e2d::Store::open(storePath_);
-    }
-    void endProcess() {
-        e2d::Store::kill();
-        e2d::Lifetime::endProcess();
-        e2d::Engine::instance().reset();
-    }
-    void restart() {
-        endProcess();
-        startProcess();
-        launch();
-    }
-    // What the library's load hook and then the shell do.
-    void launch() {
-        tandrelEntry(nullptr);
-        ASSERT_NE(e2d::App::current(), nullptr);
-        EXPECT_TRUE(e2d::App::current()->onLaunch());
-        e2d::Engine::instance().applyPendingSwitch();
-    }
+BootOptions device(float w = 1136, float h = 640) {
+    BootOptions options;
+    options.frameSize = e2d::Size(w, h);
+    options.wallClockStart = kInstallTime;
+    return options;
+}
 
-    std::string dir_;
-    std::string storePath_;
-};
-
-TEST_F(Launch, DesignResolutionKeepsTheAspectAndFillsTheSixGlobals) {
+TEST(Launch, DesignResolutionKeepsTheAspectAndFillsTheSixGlobals) {
     struct Case {
         float w, h;
         float designW, designH, scaleX, scaleY, densityX, densityY;
@@ -88,15 +53,12 @@ TEST_F(Launch, DesignResolutionKeepsTheAspectAndFillsTheSixGlobals) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(static_cast<int>(c.w)) + "x" + std::to_string(static_cast<int>(c.h)));
-        e2d::Engine& engine = e2d::Engine::instance();
-        engine.setDeviceFrameSize(e2d::Size(c.w, c.h));
-        engine.setStatsShown(true);
-        launch();
-
-        ASSERT_NE(engine.view(), nullptr);
-        EXPECT_EQ(engine.view()->name(), "Tandrel");
-        EXPECT_FALSE(engine.statsShown());
-        EXPECT_EQ(engine.frameInterval(), static_cast<double>(0.016666668f));
+        e2d::Engine::instance().setStatsShown(true);
+        HeadlessHost host(game(), device(c.w, c.h));
+        ASSERT_TRUE(host.launched());
+        EXPECT_EQ(host.viewName(), "Tandrel");
+        EXPECT_FALSE(host.statsShown());
+        EXPECT_EQ(host.frameInterval(), static_cast<double>(0.016666668f));
 
         // Single precision, the ratio first: the values must be exactly what floats give.
         const float ratio = c.w / c.h;
@@ -111,26 +73,34 @@ TEST_F(Launch, DesignResolutionKeepsTheAspectAndFillsTheSixGlobals) {
         EXPECT_NEAR(GAME_SCALE_Y, c.scaleY, 1e-4);
         EXPECT_NEAR(GAME_DESTINY_X, c.densityX, 1e-4);
         EXPECT_NEAR(GAME_DESTINY_Y, c.densityY, 1e-4);
-        EXPECT_EQ(engine.winSize(), e2d::Size(wantW, wantH));
-        EXPECT_NE(engine.runningScene(), nullptr);
-        endProcess();
-        startProcess();
+        EXPECT_EQ(host.designSize(), e2d::Size(wantW, wantH));
+        EXPECT_NE(host.runningScene(), nullptr);
     }
 }
 
-TEST_F(Launch, UsesTheViewTheEngineAlreadyHas) {
-    e2d::Engine& engine = e2d::Engine::instance();
-    engine.setDeviceFrameSize(e2d::Size(2048, 1536));
-    e2d::Ref<e2d::View> hostView = e2d::View::create("HostView");
-    engine.setView(hostView.get());
-    launch();
-    EXPECT_EQ(engine.view(), hostView.get());
-    EXPECT_EQ(engine.view()->name(), "HostView");
-    EXPECT_EQ(hostView->designSize(), e2d::Size(960, 720));
+TEST(Launch, UsesTheViewTheEngineAlreadyHas) {
+    BootOptions options = device(2048, 1536);
+    options.existingView = true;
+    options.existingViewName = "HostView";
+    HeadlessHost host(game(), options);
+    EXPECT_EQ(host.viewName(), "HostView");
+    EXPECT_EQ(host.designSize(), e2d::Size(960, 720));
 }
 
-TEST_F(Launch, FirstStartWritesTheFirstRunSettingsEachFlushed) {
-    launch();
+TEST(Launch, AsksForEightBitColourDepth24Stencil8AndNoMultisampling) {
+    HeadlessHost host(game(), device());
+    const e2d::ContextAttrs& attrs = e2d::App::contextAttrs();
+    EXPECT_EQ(attrs.red, 8);
+    EXPECT_EQ(attrs.green, 8);
+    EXPECT_EQ(attrs.blue, 8);
+    EXPECT_EQ(attrs.alpha, 8);
+    EXPECT_EQ(attrs.depth, 24);
+    EXPECT_EQ(attrs.stencil, 8);
+    EXPECT_EQ(attrs.multisampling, 0);
+}
+
+TEST(Launch, FirstStartWritesTheFirstRunSettingsEachFlushed) {
+    HeadlessHost host(game(), device());
     const std::map<std::string, std::string> want = {
         {"SAVE_ID_BOOL_IS_FIRST_INSTALL", "bool:true"},
         {"SAVE_ID_BOOL_IS_OVER_CAR_CONTROL", "bool:false"},
@@ -149,19 +119,20 @@ TEST_F(Launch, FirstStartWritesTheFirstRunSettingsEachFlushed) {
         {"SAVE_ID_BOOL_IS_MODULE_GUID6", "bool:true"},
     };
     // The sound switch and the daily egg keep their readers' defaults.
-    EXPECT_EQ(e2d::Store::readDisk(storePath_), want);
+    EXPECT_EQ(e2d::Store::readDisk(host.storeFile()), want);
     // Fourteen settings through SaveManage, each flushed, and the final flush of start-up.
     EXPECT_EQ(e2d::Store::instance().flushCount(), 15u);
     EXPECT_TRUE(SaveManage::getInstance()->getBoolSave(SAVE_ID_BOOL_IS_SOUND_ON, true));
 }
 
-TEST_F(Launch, ARestartWritesNoneOfTheFirstRunSettings) {
-    launch();
+TEST(Launch, ARestartWritesNoneOfTheFirstRunSettings) {
+    HeadlessHost host(game(), device());
     SaveManage::getInstance()->setIntSave(SAVE_ID_INT_COIN, 400);
     SaveManage::getInstance()->setBoolSave(SAVE_ID_BOOL_IS_MODULE_GUID3, false);
-    e2d::WallClock::advance(3 * 86400);
+    host.advanceWallClock(3 * 86400);
 
-    restart();
+    host.restart();
+    ASSERT_TRUE(host.launched());
     EXPECT_EQ(e2d::Store::instance().flushCount(), 1u);  // only the final flush
     SaveManage* save = SaveManage::getInstance();
     EXPECT_EQ(save->getIntSave(SAVE_ID_INT_COIN, 0), 400);
@@ -170,7 +141,15 @@ TEST_F(Launch, ARestartWritesNoneOfTheFirstRunSettings) {
     EXPECT_EQ(save->getIntSave(SAVE_ID_INT_DAY_EGG_GET_TIME, 0), 15);
 }
 
-TEST_F(Launch, ChineseDevicesLookInResCnFirst) {
+TEST(Launch, AnInstallFlagAloneKeepsEveryOtherDefault) {
+    BootOptions options = device();
+    options.presetBool("SAVE_ID_BOOL_IS_FIRST_INSTALL", true);
+    HeadlessHost host(game(), options);
+    EXPECT_EQ(SaveManage::getInstance()->getIntSave(SAVE_ID_INT_COIN, 0), 0);
+    EXPECT_EQ(e2d::Store::readDisk(host.storeFile()).size(), 1u);
+}
+
+TEST(Launch, ChineseDevicesLookInResCnFirst) {
     struct Case {
         int language;
         std::vector<std::string> folders;
@@ -182,37 +161,37 @@ TEST_F(Launch, ChineseDevicesLookInResCnFirst) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("language " + std::to_string(c.language));
-        e2d::App::setCurrentLanguage(c.language);
-        launch();
+        BootOptions options = device();
+        options.language = c.language;
+        HeadlessHost host(game(), options);
         std::vector<std::string> want;
         for (const std::string& folder : c.folders)
             want.push_back(e2d::Files::instance().defaultRoot() + folder);
         EXPECT_EQ(e2d::Files::instance().searchPaths(), want);
-        endProcess();
-        startProcess();
     }
 }
 
-TEST_F(Launch, SeedsTheRandomStreamWithTheTime) {
-    launch();
+TEST(Launch, SeedsTheRandomStreamWithTheTime) {
+    HeadlessHost host(game(), device());
     std::vector<int> drawn;
     for (int i = 0; i < 4; ++i) drawn.push_back(e2d::rand());
     e2d::srand(static_cast<unsigned>(kInstallTime));
     for (int i = 0; i < 4; ++i) EXPECT_EQ(drawn[i], e2d::rand()) << "draw " << i;
 }
 
-TEST_F(Launch, BackgroundStopsOnlyTheFrameLoop) {
-    launch();
-    e2d::Engine& engine = e2d::Engine::instance();
-    e2d::Scene* scene = engine.runningScene();
-    e2d::App::current()->onEnterBackground();
-    EXPECT_FALSE(engine.isLoopRunning());
-    const unsigned long frames = engine.frames();
-    engine.step(1.0f / 60);
-    EXPECT_EQ(engine.frames(), frames);
-    e2d::App::current()->onEnterForeground();
-    EXPECT_TRUE(engine.isLoopRunning());
-    EXPECT_EQ(engine.runningScene(), scene);
+TEST(Launch, BackgroundStopsOnlyTheFrameLoop) {
+    HeadlessHost host(game(), device());
+    e2d::Scene* scene = host.runningScene();
+    host.background();
+    EXPECT_FALSE(host.isLoopRunning());
+    const unsigned long frames = e2d::Engine::instance().frames();
+    host.step(3);
+    EXPECT_EQ(e2d::Engine::instance().frames(), frames);
+    host.foreground();
+    EXPECT_TRUE(host.isLoopRunning());
+    EXPECT_EQ(host.runningScene(), scene);
+    host.step();
+    EXPECT_EQ(e2d::Engine::instance().frames(), frames + 1);
 }
 
 TEST(Entry, KeepsOneDelegateAndDropsItWhenTheProcessEnds) {
@@ -236,6 +215,18 @@ TEST(Entry, KeepsOneDelegateAndDropsItWhenTheProcessEnds) {
     EXPECT_EQ(GAME_SCALE_X, 0);
     EXPECT_EQ(GAME_DEFAULT_W, 960);
     e2d::Engine::instance().reset();
+}
+
+TEST(Entry, TheShellReachesTheGameThroughTheRegisteredNatives) {
+    HeadlessHost host(game(), device());
+    e2d::Notifications::instance().clearPosts();
+    // The device-like shell reports a rewarded video watched 1.5 s after it starts.
+    KivSDK::getInstance()->playVideo();
+    host.advance(1.4);
+    EXPECT_EQ(e2d::Notifications::instance().posts().size(), 0u);
+    host.advance(0.2);
+    ASSERT_EQ(e2d::Notifications::instance().posts().size(), 1u);
+    EXPECT_EQ(e2d::Notifications::instance().posts().front().name, "ENotify_Finish_WatchVideo");
 }
 
 }  // namespace
