@@ -401,7 +401,12 @@ std::vector<Node*> HeadlessHost::findAll(const std::string& name) const {
 }
 
 Node* HeadlessHost::findInStack(const std::string& name) const {
-    return find(name);
+    Node* found = find(name);
+    // The engine shows only its running scene so far; covered scenes cannot be searched yet.
+    if (!found && sceneCount() > 1)
+        log("HeadlessHost: \"%s\" not in the running scene; the %zu covered scene(s) were not searched",
+            name.c_str(), sceneCount() - 1);
+    return found;
 }
 
 // --- observe ---

@@ -140,7 +140,9 @@ class HeadlessHost {
     // Find by name, depth first, the root itself first, children in drawing order.
     Node* find(const std::string& name) const;  // in the running scene
     static Node* findIn(const Node* root, const std::string& name);
-    Node* findInStack(const std::string& name) const;  // every scene of the stack, top first
+    // Every scene of the stack, top first. For now only the running scene: the engine does not
+    // show the scenes it covers (a miss with covered scenes is logged).
+    Node* findInStack(const std::string& name) const;
     std::vector<Node*> findAll(const std::string& name) const;
     static std::vector<Node*> findAllIn(const Node* root, const std::string& name);
 

@@ -110,6 +110,7 @@ void Script::run(HeadlessHost& host, double seconds) const {
     for (;;) {
         while (next < events_.size() && due(events_[next])) {
             const Event& e = events_[next++];
+            log("Script: line %d at frame %ld", e.line, frame);
             switch (e.kind) {
                 case Event::TapPoint:
                     host.tap(e.from);
