@@ -12,7 +12,9 @@ namespace {
 
 class PermissionTest : public ::testing::Test {
   protected:
-    std::string path_ = std::string(E2D_TEST_BINARY_DIR) + "/permission_test.store";
+    // One file per test: ctest runs the tests of a program side by side.
+    std::string path_ = std::string(E2D_TEST_BINARY_DIR) + "/permission_" +
+                        ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".store";
 
     void SetUp() override {
         std::remove(path_.c_str());
