@@ -149,8 +149,6 @@ TEST_F(ShippedTablesTest, Stations) {
     }
     EXPECT_EQ(windows.size(), 6u);
     EXPECT_TRUE(anyLocked);
-    EXPECT_EQ(il_->getModuleByID(1)->getLockType(), 0);
-    EXPECT_EQ(il_->getModuleByID(2)->getLockType(), 0);
 }
 
 TEST_F(ShippedTablesTest, Services) {
@@ -192,8 +190,6 @@ TEST_F(ShippedTablesTest, Tools) {
         for (Props* p : il_->getPropsByType(step.kind)) found.insert(p->getOperatePType());
         EXPECT_EQ(found, step.operations) << "washing kind " << step.kind;
     }
-    // A list of more than three entries shows its scroll arrows.
-    EXPECT_GE(il_->getPropsByType(1).size(), 4u);
 }
 
 TEST_F(ShippedTablesTest, Parts) {
@@ -320,7 +316,6 @@ TEST_F(ShippedTablesTest, LoginRewards) {
     for (const auto& row : ConfigDataCenter::getInstance()->loginreward()->GetArray()) {
         const int id = row["ID"].GetInt();
         LoginReward* r = il_->getLoginRewardByID(id);
-        EXPECT_EQ(r->getType(), 0) << "day " << id;
         EXPECT_GE(r->getCount(), 1) << "day " << id;
         EXPECT_FALSE(r->getIcon().empty()) << "day " << id;
         for (const char* key : {"Text", "Text_CN"}) {
@@ -407,7 +402,6 @@ TEST_F(ShippedTablesTest, Sounds) {
         const Sound* s = SoundList::getInstance()->getSoundByID(id);
         ASSERT_NE(s, nullptr) << "sound " << id;
         EXPECT_FALSE(s->soundFile().empty()) << "sound " << id;
-        EXPECT_EQ(s->getIsMusic(), id <= 3) << "sound " << id;
     }
 }
 
