@@ -1,0 +1,182 @@
+#include "engine/textures/TextureLoader.h"
+
+#include <cmath>
+#include <cstdint>
+#include <set>
+
+#include "engine/base/Log.h"
+#include "engine/storage/Files.h"
+
+#define STBI_ONLY_PNG
+#define STBI_NO_STDIO
+#define STBI_NO_LINEAR
+#define STBI_NO_HDR
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
+#pragma GCC diagnostic ignored "-Wpedantic"
+#endif
+#include <stb/stb_image.h>
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+
+namespace e2d {
+
+namespace {
+
+std::set<std::string>& loggedPlaceholders() {
+    static std::set<std::string> paths;
+    return paths;
+}
+
+uint32_t fnv1a(const std::string& s) {
+    uint32_t h = 2166136261u;
+    for (unsigned char c : s) {
+        h ^= c;
+        h *= 16777619u;
+    }
+    return h;
+}
+
+// Hue from the hash, fixed saturation and value: bright, clearly distinct, never near black.
+Color3B hsv(float hue, float sat, float val) {
+    float c = val * sat;
+    float hp = hue / 60.0f;
+    float x = c * (1 - std::fabs(std::fmod(hp, 2.0f) - 1));
+    float r = 0, g = 0, b = 0;
+    if (hp < 1)
+        r = c, g = x;
+    else if (hp < 2)
+        r = x, g = c;
+    else if (hp < 3)
+        g = c, b = x;
+    else if (hp < 4)
+        g = x, b = c;
+    else if (hp < 5)
+        r = x, b = c;
+    else
+        r = c, b = x;
+    float m = val - c;
+    auto to8 = [m](float v) { return static_cast<uint8_t>(std::lround((v + m) * 255.0f)); };
+    return Color3B(to8(r), to8(g), to8(b));
+}
+
+int clampSide(float v, bool& clamped) {
+    if (!(v >= 1.0f)) {  // zero, negative and NaN alike
+        clamped = true;
+        return 1;
+    }
+    if (v > static_cast<float>(TextureLoader::kMaxSide)) {
+        clamped = true;
+        return TextureLoader::kMaxSide;
+    }
+    return static_cast<int>(std::lround(v));
+}
+
+}  // namespace
+
+std::string TextureLoader::stem(const std::string& path) {
+    std::size_t slash = path.find_last_of("/\\");
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    std::size_t dot = name.find_last_of('.');
+    if (dot != std::string::npos && dot > 0) name.erase(dot);
+    return name;
+}
+
+Color3B TextureLoader::placeholderColor(const std::string& path) {
+    uint32_t h = fnv1a(path);
+    float hue = static_cast<float>(h % 360u);
+    float sat = 0.55f + static_cast<float>((h >> 9) % 30u) / 100.0f;
+    float val = 0.80f + static_cast<float>((h >> 17) % 16u) / 100.0f;
+    return hsv(hue, sat, val);
+}
+
+void TextureLoader::placeholderDimensions(const std::string& path, Size requested, int& width, int& height) {
+    if (requested.width == 0 && requested.height == 0) {
+        width = height = kDefaultSide;
+        return;
+    }
+    bool clamped = false;
+    width = clampSide(requested.width, clamped);
+    height = clampSide(requested.height, clamped);
+    if (clamped)
+        log("Texture: placeholder size %gx%g for %s clamped to %dx%d", static_cast<double>(requested.width),
+            static_cast<double>(requested.height), path.c_str(), width, height);
+}
+
+Texture* TextureLoader::placeholder(const std::string& path, Size size) {
+    int w = 0, h = 0;
+    placeholderDimensions(path, size, w, h);
+    Color3B fill = placeholderColor(path);
+    Color3B edge(static_cast<uint8_t>(fill.r * 3 / 5), static_cast<uint8_t>(fill.g * 3 / 5),
+                 static_cast<uint8_t>(fill.b * 3 / 5));
+    // A darker rim so neighbouring placeholders of similar colour stay apart.
+    const int rim = (w >= 8 && h >= 8) ? 2 : 0;
+    std::vector<uint8_t> px(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            bool onRim = x < rim || y < rim || x >= w - rim || y >= h - rim;
+            Color3B c = onRim ? edge : fill;
+            std::size_t i =
+                (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4;
+            px[i] = c.r;
+            px[i + 1] = c.g;
+            px[i + 2] = c.b;
+            px[i + 3] = 255;
+        }
+    }
+    Texture* t = Texture::create(w, h, std::move(px), path);
+    t->markPlaceholder(stem(path));
+    return t;
+}
+
+Texture* TextureLoader::decodePng(const std::vector<unsigned char>& bytes, const std::string& path) {
+    if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT32_MAX)) {
+        log("Texture: %s is not a valid PNG (%zu bytes)", path.c_str(), bytes.size());
+        return nullptr;
+    }
+    const auto len = static_cast<int>(bytes.size());
+    int w = 0, h = 0, channels = 0;
+    if (!stbi_info_from_memory(bytes.data(), len, &w, &h, &channels)) {
+        log("Texture: %s is not a valid PNG (%s)", path.c_str(), stbi_failure_reason());
+        return nullptr;
+    }
+    if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) {
+        log("Texture: %s is %dx%d, larger than %d a side; not loaded", path.c_str(), w, h, kMaxSide);
+        return nullptr;
+    }
+    unsigned char* data = stbi_load_from_memory(bytes.data(), len, &w, &h, &channels, 4);
+    if (!data) {
+        log("Texture: %s is not a valid PNG (%s)", path.c_str(), stbi_failure_reason());
+        return nullptr;
+    }
+    std::vector<uint8_t> px(data, data + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    stbi_image_free(data);
+    return Texture::create(w, h, std::move(px), path);
+}
+
+Texture* TextureLoader::load(const std::string& path, Size placeholderSize) {
+    const std::string full = path.empty() ? std::string() : Files::instance().fullPath(path);
+    if (!full.empty()) {
+        std::vector<unsigned char> bytes;
+        if (Files::instance().readBytes(full, bytes)) {
+            if (Texture* t = decodePng(bytes, path)) return t;
+        } else {
+            log("Texture: cannot read %s", full.c_str());
+        }
+    }
+    if (loggedPlaceholders().insert(path).second) log("Texture: placeholder for %s", path.c_str());
+    return placeholder(path, placeholderSize);
+}
+
+void TextureLoader::forgetLoggedPlaceholders() {
+    loggedPlaceholders().clear();
+}
+
+}  // namespace e2d

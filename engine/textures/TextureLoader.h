@@ -1,0 +1,33 @@
+#pragma once
+// Turns a path into a texture: the PNG file found through the search paths, or a placeholder when
+// the file is missing or unreadable. The cache is the usual way in; this is what it calls.
+
+#include <string>
+#include <vector>
+
+#include "engine/base/Geometry.h"
+#include "engine/textures/Texture.h"
+
+namespace e2d {
+
+class TextureLoader {
+  public:
+    // Largest side a placeholder or a decoded picture may have.
+    static constexpr int kMaxSide = 4096;
+    static constexpr int kDefaultSide = 64;
+
+    // Never null: a missing or broken file gives a placeholder (autoreleased, like create()).
+    static Texture* load(const std::string& path, Size placeholderSize = Size());
+    // PNG bytes to a texture; null (with a log line naming the path) when they are not a PNG.
+    static Texture* decodePng(const std::vector<unsigned char>& bytes, const std::string& path);
+    // A solid picture in the path's own colour, labelled with the file's stem.
+    static Texture* placeholder(const std::string& path, Size size = Size());
+    static Color3B placeholderColor(const std::string& path);
+    static std::string stem(const std::string& path);
+    // The pixel size a placeholder gets for a requested size (empty: the default; clamped, logged).
+    static void placeholderDimensions(const std::string& path, Size requested, int& width, int& height);
+    // Placeholder paths are noted once per process; a simulated restart starts over.
+    static void forgetLoggedPlaceholders();
+};
+
+}  // namespace e2d
