@@ -4,12 +4,12 @@
 #include "engine/base/Object.h"
 
 class ResourceManager : public e2d::Object {
-public:
+  public:
     static ResourceManager* getInstance();
 
     // Runs the release once, 0.02 s from now; calls while one is pending fold into it.
     void delayClearMemory();
 
-private:
+  private:
     ResourceManager() = default;
 };

@@ -10,7 +10,7 @@
 #include "engine/base/Object.h"
 
 class KivSDK : public kiv::Singleton<KivSDK, e2d::Object> {
-public:
+  public:
     // The shell activity's class path; its static methods and the natives live there.
     static constexpr const char* kActivityClass = "org/tandrel/carcare/AppActivity";
 
@@ -39,7 +39,7 @@ public:
     void showParentsMail();
     void showUmEvent(const std::string& eventId);
 
-private:
+  private:
     friend class kiv::Singleton<KivSDK, e2d::Object>;
     KivSDK() = default;
 };
