@@ -266,6 +266,7 @@ Store& Store::instance() {
 }
 
 void Store::drop() {
+    journal_.clear();
     loaded_ = false;
     values_.clear();
     path_.clear();
@@ -365,6 +366,8 @@ void Store::setBool(const std::string& key, bool v) {
     Value& slot = values_[key];
     slot = Value{};
     slot.kind = Value::Bool;
+    journal_.push_back("set " + key);
+    trimJournal();
     slot.b = v;
 }
 
@@ -373,6 +376,8 @@ void Store::setInt(const std::string& key, int v) {
     Value& slot = values_[key];
     slot = Value{};
     slot.kind = Value::Int;
+    journal_.push_back("set " + key);
+    trimJournal();
     slot.i = v;
 }
 
@@ -381,6 +386,8 @@ void Store::setFloat(const std::string& key, float v) {
     Value& slot = values_[key];
     slot = Value{};
     slot.kind = Value::Float;
+    journal_.push_back("set " + key);
+    trimJournal();
     slot.f = v;
 }
 
@@ -403,6 +410,8 @@ void Store::flush() {
         return;
     }
     ++flushCount_;
+    journal_.push_back("flush");
+    trimJournal();
 }
 
 void Store::open(const std::string& filePath) {
@@ -423,6 +432,16 @@ const std::string& Store::filePath() const {
 
 unsigned Store::flushCount() const {
     return flushCount_;
+}
+
+void Store::trimJournal() {
+    // A long run keeps the newest entries only.
+    constexpr std::size_t kMax = 20000;
+    if (journal_.size() > kMax) journal_.erase(journal_.begin(), journal_.begin() + static_cast<long>(kMax / 2));
+}
+
+const std::vector<std::string>& Store::journal() const {
+    return journal_;
 }
 
 std::vector<std::string> Store::keys() const {

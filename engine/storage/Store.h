@@ -35,6 +35,8 @@ class Store {
     static void kill();
     const std::string& filePath() const;
     unsigned flushCount() const;  // successful flushes since this "process" opened the file
+    // Every write and successful flush of this "process", in order ("set <key>", "flush").
+    const std::vector<std::string>& journal() const;
     std::vector<std::string> keys() const;
     // What is on disk now, as typed text per key ("bool:true", "int:5", "float:0.5"); empty when the
     // file is missing or does not parse. Reads only: a corrupt file is left where it is.
@@ -53,6 +55,7 @@ class Store {
     Store() = default;
     void load() const;
     void drop();
+    void trimJournal();
     const Value* find(const std::string& key) const;
 
     mutable bool loaded_ = false;
@@ -61,6 +64,7 @@ class Store {
     mutable bool writeBlocked_ = false;  // a corrupt file that could not be moved aside is never overwritten
     std::string explicitPath_;
     unsigned flushCount_ = 0;
+    std::vector<std::string> journal_;
     bool blockedLogged_ = false;
     bool registered_ = false;
 };

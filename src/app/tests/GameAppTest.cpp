@@ -125,6 +125,29 @@ TEST(Launch, FirstStartWritesTheFirstRunSettingsEachFlushed) {
     EXPECT_TRUE(SaveManage::getInstance()->getBoolSave(SAVE_ID_BOOL_IS_SOUND_ON, true));
 }
 
+TEST(Launch, FirstRunSettingsAreWrittenInOrderWithAFlushAfterEachSaveManageWrite) {
+    HeadlessHost host(game(), device());
+    std::vector<std::string> want;
+    auto saved = [&](const char* key) {
+        want.push_back(std::string("set ") + key);
+        want.push_back("flush");
+    };
+    saved("SAVE_ID_BOOL_IS_FIRST_INSTALL");
+    saved("SAVE_ID_BOOL_IS_OVER_CAR_CONTROL");
+    saved("SAVE_ID_BOOL_IS_FIRST_GET_FREE_EGG");
+    saved("SAVE_ID_INT_FREE_EGG_LAST_TIME");
+    saved("SAVE_ID_INT_DAY_EGG_GET_TIME");
+    want.push_back("set Enum_SaveID_IsShowAd");  // written straight to the store: the next flush carries it
+    saved("SAVE_ID_BOOL_IS_GIFT_VIDEO");
+    saved("SAVE_ID_BOOL_IS_FIRST_GUID");
+    saved("SAVE_ID_INT_COIN");
+    for (int k = 1; k <= 6; ++k) saved(("SAVE_ID_BOOL_IS_MODULE_GUID" + std::to_string(k)).c_str());
+    want.push_back("flush");  // the final flush of start-up
+    const auto& journal = e2d::Store::instance().journal();
+    ASSERT_GE(journal.size(), want.size());
+    EXPECT_EQ(std::vector<std::string>(journal.begin(), journal.begin() + static_cast<long>(want.size())), want);
+}
+
 TEST(Launch, ARestartWritesNoneOfTheFirstRunSettings) {
     HeadlessHost host(game(), device());
     SaveManage::getInstance()->setIntSave(SAVE_ID_INT_COIN, 400);
