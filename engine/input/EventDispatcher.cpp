@@ -59,9 +59,8 @@ void EventDispatcher::collectSceneGraph(Node* node, Listener::Kind kind, std::ve
     const auto& kids = node->children();
     std::size_t i = kids.size();
     while (i > 0 && kids[i - 1]->zOrder() >= 0) collectSceneGraph(kids[--i], kind, out);
-    const auto& own = node->listeners();
-    for (auto it = own.rbegin(); it != own.rend(); ++it)
-        if ((*it)->kind() == kind) out.push_back(*it);
+    for (Listener* l : node->listeners())
+        if (l->kind() == kind) out.push_back(l);
     while (i > 0) collectSceneGraph(kids[--i], kind, out);
 }
 
@@ -82,22 +81,26 @@ std::vector<Listener*> EventDispatcher::orderedListeners(Listener::Kind kind) co
 
 void EventDispatcher::dispatchTouch(TouchPhase phase, int id, Vec2 point) {
     if (phase == TouchPhase::Began) {
-        TouchState& st = touches_[id];
-        st.touch = Touch{id, point, point, point};
-        st.claimed.clear();
-        std::vector<Ref<Listener>> order;
-        for (Listener* l : orderedListeners(Listener::Kind::Touch)) order.emplace_back(l);
+        if (touches_.count(id)) {
+            log("EventDispatcher: touch %d began again before it ended; the earlier one is cancelled", id);
+            dispatchTouch(TouchPhase::Cancelled, id, touches_[id].touch.location);
+        }
+        std::vector<Listener*> ordered = orderedListeners(Listener::Kind::Touch);
+        std::vector<Ref<Listener>> order(ordered.begin(), ordered.end());
+        const Touch t{id, point, point, point};
+        std::vector<Ref<TouchListener>> claimed;
         for (auto& l : order) {
             if (!hears(l.get())) continue;
             auto* tl = static_cast<TouchListener*>(l.get());
             if (!tl->onBegan) continue;
-            Touch t = touches_[id].touch;
-            if (tl->onBegan(t)) {
-                touches_[id].claimed.emplace_back(tl);
+            Ref<Node> hold(tl->node());  // the handler may remove and destroy its node
+            auto fn = tl->onBegan;       // or replace itself
+            if (fn(t)) {
+                claimed.emplace_back(tl);
                 if (tl->swallowsTouches()) break;
             }
         }
-        if (touches_[id].claimed.empty()) touches_.erase(id);
+        if (!claimed.empty()) touches_[id] = TouchState{t, std::move(claimed)};
         return;
     }
     auto it = touches_.find(id);
@@ -113,7 +116,8 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, int id, Vec2 point) {
                         : phase == TouchPhase::Ended ? l->onEnded
                                                      : l->onCancelled;
         if (handler) {
-            auto fn = handler;  // the handler may replace itself
+            Ref<Node> hold(l->node());
+            auto fn = handler;
             fn(t);
         }
     }
@@ -127,6 +131,7 @@ void EventDispatcher::dispatchKey(int code, bool pressed) {
         if (!hears(l.get())) continue;
         auto* kl = static_cast<KeyListener*>(l.get());
         auto fn = pressed ? kl->onPressed : kl->onReleased;
+        Ref<Node> hold(kl->node());
         if (fn) fn(event);
         if (event.isStopped()) break;
     }
@@ -135,6 +140,14 @@ void EventDispatcher::dispatchKey(int code, bool pressed) {
 std::vector<Listener*> EventDispatcher::listeners() const {
     std::vector<Listener*> out;
     for (auto& l : listeners_) out.push_back(l.get());
+    return out;
+}
+
+std::vector<TouchListener*> EventDispatcher::claimers(int id) const {
+    std::vector<TouchListener*> out;
+    auto it = touches_.find(id);
+    if (it != touches_.end())
+        for (auto& l : it->second.claimed) out.push_back(l.get());
     return out;
 }
 

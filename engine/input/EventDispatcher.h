@@ -1,11 +1,17 @@
 #pragma once
 // Delivers touches and keys to listeners in priority order:
 //   fixed priorities below 0 (ascending), then scene-graph listeners front to back (what is drawn
-//   on top first; a node's children drawn above it come before the node), then fixed priorities
-//   above 0 (ascending).
-// Scene-graph listeners of nodes that are not active (off the stage, covered, paused) are skipped.
-// Listeners and their nodes may be removed or destroyed inside a handler: the dispatch goes on with
-// the listeners still registered.
+//   on top first; a node's children drawn above it come before the node, children drawn below it
+//   after; several listeners of one node in the order they were added), then fixed priorities
+//   above 0 (ascending). Equal fixed priorities keep the order they were added in.
+// Scene-graph listeners of nodes that are not active (off the stage, covered, paused) are skipped,
+// for a touch's began as for the moves and the end of a touch they claimed earlier.
+// Touches: every listener before a swallowing claimer sees the began; each claimer hears the moves
+// and the end of that touch wherever it goes; touch ids are independent. A began for an id that is
+// still down cancels the earlier touch first.
+// Keys: every listener in order until one stops the event.
+// Listeners and their nodes may be removed or destroyed inside a handler: the node stays alive
+// until its handler returns, and the dispatch goes on with the listeners still registered.
 
 #include <map>
 #include <vector>
@@ -15,7 +21,7 @@
 namespace e2d {
 
 class EventDispatcher {
-public:
+  public:
     void addListener(Listener* listener, Node* node);    // scene-graph priority
     void addListener(Listener* listener, int priority);  // fixed priority (not 0)
     void removeListener(Listener* listener);
@@ -27,9 +33,12 @@ public:
     // Every registered listener in the order a touch would reach them now.
     std::vector<Listener*> orderedListeners(Listener::Kind kind) const;
     std::vector<Listener*> listeners() const;
+    // Touch ids down now and who claimed them.
+    std::size_t touchesDown() const { return touches_.size(); }
+    std::vector<TouchListener*> claimers(int id) const;
     void clear();
 
-private:
+  private:
     void collectSceneGraph(Node* node, Listener::Kind kind, std::vector<Listener*>& out) const;
     static bool hears(const Listener* l);
 

@@ -11,7 +11,7 @@ namespace e2d {
 class Node;
 
 class Listener : public Object {
-public:
+  public:
     enum class Kind { Touch, Key };
     Kind kind() const { return kind_; }
     Node* node() const { return node_; }
@@ -32,10 +32,10 @@ public:
         registered_ = false;
     }
 
-protected:
+  protected:
     explicit Listener(Kind kind) : kind_(kind) {}
 
-private:
+  private:
     Kind kind_;
     Node* node_ = nullptr;
     int fixedPriority_ = 0;

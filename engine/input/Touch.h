@@ -21,7 +21,7 @@ struct Touch {
 // One touch at a time per handler call; a listener that answers true on began claims that touch
 // and hears its moves and its end; a swallowing claimer hides the began from listeners after it.
 class TouchListener : public Listener {
-public:
+  public:
     static TouchListener* create();
     std::function<bool(const Touch&)> onBegan;
     std::function<void(const Touch&)> onMoved;
@@ -30,10 +30,10 @@ public:
     void setSwallowsTouches(bool on) { swallows_ = on; }
     bool swallowsTouches() const { return swallows_; }
 
-protected:
+  protected:
     TouchListener() : Listener(Kind::Touch) {}
 
-private:
+  private:
     bool swallows_ = false;
 };
 
@@ -41,24 +41,24 @@ private:
 constexpr int kKeyBack = 6;
 
 class KeyEvent {
-public:
+  public:
     explicit KeyEvent(int code) : code_(code) {}
     int code() const { return code_; }
     void stopPropagation() { stopped_ = true; }
     bool isStopped() const { return stopped_; }
 
-private:
+  private:
     int code_;
     bool stopped_ = false;
 };
 
 class KeyListener : public Listener {
-public:
+  public:
     static KeyListener* create();
     std::function<void(KeyEvent&)> onPressed;
     std::function<void(KeyEvent&)> onReleased;
 
-protected:
+  protected:
     KeyListener() : Listener(Kind::Key) {}
 };
 

@@ -11,12 +11,30 @@ Engine& Engine::instance() {
     return *engine;
 }
 
-void Engine::setView(View* view) { view_ = view; }
+void Engine::setView(View* view) {
+    view_ = view;
+}
 
-Size Engine::winSize() const { return view_ ? view_->designSize() : deviceFrame_; }
+Size Engine::winSize() const {
+    return view_ ? view_->designSize() : deviceFrame_;
+}
+
+bool Engine::stacked(const Scene* scene) const {
+    return std::any_of(stack_.begin(), stack_.end(), [&](const Ref<Scene>& s) { return s.get() == scene; });
+}
+
+std::vector<Scene*> Engine::scenes() const {
+    std::vector<Scene*> out;
+    out.reserve(stack_.size());
+    for (auto& s : stack_) out.push_back(s.get());
+    return out;
+}
 
 void Engine::runFirst(Scene* scene) {
-    if (!scene) return;
+    if (!scene) {
+        log("Engine::runFirst: no scene; ignored");
+        return;
+    }
     if (!stack_.empty()) {
         replaceScene(scene);
         return;
@@ -26,9 +44,18 @@ void Engine::runFirst(Scene* scene) {
 }
 
 void Engine::replaceScene(Scene* scene) {
-    if (!scene) return;
+    if (!scene) {
+        log("Engine::replaceScene: no scene; ignored");
+        return;
+    }
     if (stack_.empty()) {
-        runFirst(scene);
+        stack_.emplace_back(scene);
+        pending_ = true;
+        return;
+    }
+    if (stack_.back() == scene) return;
+    if (stacked(scene)) {
+        log("Engine::replaceScene: the scene is already on the stack; ignored");
         return;
     }
     stack_.back() = scene;
@@ -36,7 +63,14 @@ void Engine::replaceScene(Scene* scene) {
 }
 
 void Engine::pushScene(Scene* scene) {
-    if (!scene) return;
+    if (!scene) {
+        log("Engine::pushScene: no scene; ignored");
+        return;
+    }
+    if (stacked(scene)) {
+        log("Engine::pushScene: the scene is already on the stack; ignored");
+        return;
+    }
     stack_.emplace_back(scene);
     pending_ = true;
 }
@@ -58,7 +92,8 @@ void Engine::applyPendingSwitch() {
     Ref<Scene> old = running_;
     if (old) {
         if (old->isRunning()) old->exitTree_();
-        bool stillStacked = std::any_of(stack_.begin(), stack_.end(), [&](const Ref<Scene>& s) { return s == old; });
+        bool stillStacked =
+            std::any_of(stack_.begin(), stack_.end(), [&](const Ref<Scene>& s) { return s == old; });
         if (!stillStacked) old->cleanup();
     }
     running_.reset();
@@ -69,14 +104,23 @@ void Engine::applyPendingSwitch() {
 
 void Engine::step(float dt) {
     if (!looping_) return;
-    if (dt < 0) dt = 0;
+    if (!(dt >= 0)) dt = 0;  // negative or not a number
     ++frames_;
     time_ += dt;
     actions_.update(dt);
     scheduler_.update(dt);
-    for (std::size_t i = 0; i < hooks_.size(); ++i) {
-        auto fn = hooks_[i].fn;
-        if (fn) fn(dt);
+    if (!hooks_.empty()) {
+        // A hook may add or remove hooks; those removed meanwhile do not run.
+        std::vector<std::string> names;
+        names.reserve(hooks_.size());
+        for (auto& h : hooks_) names.push_back(h.name);
+        for (auto& name : names) {
+            auto it =
+                std::find_if(hooks_.begin(), hooks_.end(), [&](const Hook& h) { return h.name == name; });
+            if (it == hooks_.end() || !it->fn) continue;
+            auto fn = it->fn;
+            fn(dt);
+        }
     }
     applyPendingSwitch();
     AutoreleasePool::drain();

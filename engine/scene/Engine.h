@@ -7,9 +7,11 @@
 //   3. frame hooks run (the audio stand-in, drawing, saved pictures), in the order added;
 //   4. scene switches requested so far take effect: the old scene exits (and, when it left the
 //      stack, is cleaned up and destroyed) before the new one enters, and runningScene() is the
-//      new scene during its entry;
+//      new scene during its entry; a switch requested during that exit or entry waits for the
+//      next frame;
 //   5. the autorelease pool drains.
-// Input arrives between frames. While the loop is stopped (the app is in the background) no frame runs.
+// Input arrives between frames. While the loop is stopped (the app is in the background) no frame
+// runs. The stack keeps one reference to each scene on it.
 
 #include <functional>
 #include <string>
@@ -24,7 +26,7 @@
 namespace e2d {
 
 class Engine {
-public:
+  public:
     static Engine& instance();
 
     // View and sizes.
@@ -42,6 +44,8 @@ public:
     void popScene();                  // the scene below runs again
     Scene* runningScene() const { return running_.get(); }
     std::size_t sceneCount() const { return stack_.size(); }
+    // The stack as requested so far, bottom first (the last one runs once the switch is applied).
+    std::vector<Scene*> scenes() const;
     bool hasPendingSwitch() const { return pending_; }
     void applyPendingSwitch();
 
@@ -66,8 +70,9 @@ public:
     // Ends the run: scenes, timers, actions and listeners go; the next run starts clean.
     void reset();
 
-private:
+  private:
     Engine() = default;
+    bool stacked(const Scene* scene) const;
 
     Ref<View> view_;
     Size deviceFrame_{960, 640};

@@ -6,6 +6,7 @@
 #include "engine/actions/Action.h"
 #include "engine/base/Log.h"
 #include "engine/input/EventDispatcher.h"
+#include "engine/render/RenderContext.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/Scene.h"
 
@@ -35,9 +36,13 @@ Node::~Node() {
     Engine& engine = Engine::instance();
     engine.dispatcher().removeListenersFor(this);
     engine.scheduler().unscheduleAllFor(this);
-    for (auto& a : actions_)
-        if (a && !a->isStopped()) a->stop();
-    actions_.clear();
+    // A stop hook may start another action on this node; stop those too, until none is left.
+    while (!actions_.empty()) {
+        std::vector<Ref<Action>> old;
+        old.swap(actions_);
+        for (auto& a : old)
+            if (a && !a->isStopped()) a->stop();
+    }
     engine.actions().remove(this);
     for (Node* c : children_) {
         c->parent_ = nullptr;
@@ -48,7 +53,9 @@ Node::~Node() {
 
 // --- children -------------------------------------------------------------------------------
 
-void Node::addChild(Node* child) { addChild(child, child ? child->z_ : 0); }
+void Node::addChild(Node* child) {
+    addChild(child, child ? child->z_ : 0);
+}
 
 void Node::addChild(Node* child, int z, int tag) {
     if (!child) return;
@@ -68,7 +75,16 @@ void Node::addChild(Node* child, int z) {
         log("Node::addChild: the child already has a parent; ignored");
         return;
     }
-    if (child == this) return;
+    for (const Node* n = this; n; n = n->parent_) {
+        if (n == child) {
+            log("Node::addChild: a node cannot be its own descendant; ignored");
+            return;
+        }
+    }
+    if (child->running_) {
+        log("Node::addChild: the child is a running scene; ignored");
+        return;
+    }
     insertChild(child, z);
     if (running_) child->enterTree_();
 }
@@ -90,7 +106,10 @@ void Node::removeChild(Node* child, bool cleanup) {
 void Node::detachChild(Node* child, bool cleanup) {
     Ref<Node> hold(child);  // exit handlers run before the parent lets go
     if (child->running_) child->exitTree_();
+    // An exit handler may have removed or moved the child itself; then that removal stands.
+    if (child->parent_ != this) return;
     if (cleanup) child->cleanup();
+    if (child->parent_ != this) return;
     auto it = std::find(children_.begin(), children_.end(), child);
     if (it != children_.end()) children_.erase(it);
     child->parent_ = nullptr;
@@ -110,16 +129,21 @@ void Node::removeChildByName(const std::string& name, bool cleanup) {
 }
 
 void Node::removeAllChildren(bool cleanup) {
-    while (!children_.empty()) detachChild(children_.back(), cleanup);
+    // Children that exit handlers add meanwhile stay.
+    std::vector<Ref<Node>> kids(children_.rbegin(), children_.rend());
+    for (auto& c : kids)
+        if (c->parent_ == this) detachChild(c.get(), cleanup);
 }
 
 Node* Node::childByTag(int tag) const {
-    for (Node* c : children()) if (c->tag_ == tag) return c;
+    for (Node* c : children())
+        if (c->tag_ == tag) return c;
     return nullptr;
 }
 
 Node* Node::childByName(const std::string& name) const {
-    for (Node* c : children()) if (c->name_ == name) return c;
+    for (Node* c : children())
+        if (c->name_ == name) return c;
     return nullptr;
 }
 
@@ -145,6 +169,7 @@ Scene* Node::scene() const {
 void Node::setZOrder(int z) {
     if (z_ == z) return;
     z_ = z;
+    arrival_ = nextArrival();
     if (parent_) parent_->reorderDirty_ = true;
 }
 
@@ -198,7 +223,9 @@ Affine Node::worldTransform() const {
     return t;
 }
 
-Rect Node::boundingBox() const { return localTransform().apply(Rect(0, 0, size_.width, size_.height)); }
+Rect Node::boundingBox() const {
+    return localTransform().apply(Rect(0, 0, size_.width, size_.height));
+}
 
 bool Node::isVisibleInTree() const {
     for (const Node* n = this; n; n = n->parent_)
@@ -208,8 +235,12 @@ bool Node::isVisibleInTree() const {
 
 // --- colour -----------------------------------------------------------------------------------
 
-void Node::setColor(Color3B c) { color_ = c; }
-void Node::setOpacity(uint8_t o) { opacity_ = o; }
+void Node::setColor(Color3B c) {
+    color_ = c;
+}
+void Node::setOpacity(uint8_t o) {
+    opacity_ = o;
+}
 
 Color3B Node::displayedColor() const {
     Color3B c = color_;
@@ -231,6 +262,10 @@ uint8_t Node::displayedOpacity() const {
 
 Action* Node::runAction(Action* action) {
     if (!action) return nullptr;
+    if (action->target() && !action->isStopped() && !action->isDone()) {
+        log("Node::runAction: the action already runs on a node; ignored");
+        return action;
+    }
     actions_.emplace_back(action);
     Engine::instance().actions().add(this);
     action->start(this);
@@ -302,12 +337,16 @@ Action* Node::actionByTag(int tag) const {
 }
 
 std::size_t Node::runningActionCount() const {
-    return static_cast<std::size_t>(std::count_if(
-        actions_.begin(), actions_.end(), [](const Ref<Action>& a) { return a && !a->isStopped(); }));
+    return static_cast<std::size_t>(std::count_if(actions_.begin(), actions_.end(),
+                                                  [](const Ref<Action>& a) { return a && !a->isStopped(); }));
 }
 
-void Node::pause() { paused_ = true; }
-void Node::resume() { paused_ = false; }
+void Node::pause() {
+    paused_ = true;
+}
+void Node::resume() {
+    paused_ = false;
+}
 
 // --- schedules --------------------------------------------------------------------------------
 
@@ -323,44 +362,110 @@ void Node::scheduleOnce(TimerFn fn, float delay, const std::string& key) {
     schedule(std::move(fn), 0, 0, delay, key);
 }
 
-void Node::unschedule(const std::string& key) { Engine::instance().scheduler().unschedule(key, this); }
-void Node::unscheduleAll() { Engine::instance().scheduler().unscheduleAllFor(this); }
+void Node::unschedule(const std::string& key) {
+    Engine::instance().scheduler().unschedule(key, this);
+}
+void Node::unscheduleAll() {
+    Engine::instance().scheduler().unscheduleAllFor(this);
+}
 bool Node::isScheduled(const std::string& key) const {
     return Engine::instance().scheduler().isScheduled(key, this);
 }
 
 // --- life cycle ---------------------------------------------------------------------------------
 
-void Node::onEnter() { running_ = true; }
-void Node::onExit() { running_ = false; }
+void Node::onEnter() {
+    running_ = true;
+}
+void Node::onExit() {
+    running_ = false;
+}
 
 void Node::enterTree_() {
     Ref<Node> hold(this);
+    unsigned exits = exits_;
+    running_ = true;  // handlers in onEnter already see the node running
     onEnter();
+    if (exits_ != exits) return;  // a handler took this node off the stage again
     running_ = true;
-    // Children added by onEnter are entered by addChild itself; walk a snapshot.
+    if (children_.empty()) return;
+    // Children added by onEnter are entered by addChild itself; walk a snapshot in drawing order.
+    sortChildren();
     std::vector<Ref<Node>> kids(children_.begin(), children_.end());
-    for (auto& c : kids)
+    for (auto& c : kids) {
+        if (exits_ != exits) return;
         if (c->parent_ == this && !c->running_) c->enterTree_();
+    }
 }
 
 void Node::exitTree_() {
     Ref<Node> hold(this);
-    std::vector<Ref<Node>> kids(children_.begin(), children_.end());
-    for (auto& c : kids)
-        if (c->parent_ == this && c->running_) c->exitTree_();
+    ++exits_;
+    if (!children_.empty()) {
+        std::vector<Ref<Node>> kids(children_.begin(), children_.end());
+        for (auto& c : kids)
+            if (c->parent_ == this && c->running_) c->exitTree_();
+    }
     onExit();
     running_ = false;
+    // Children that onExit added while the node still counted as running leave with it.
+    if (std::any_of(children_.begin(), children_.end(), [](const Node* c) { return c->running_; })) {
+        std::vector<Ref<Node>> late(children_.begin(), children_.end());
+        for (auto& c : late)
+            if (c->parent_ == this && c->running_) c->exitTree_();
+    }
 }
 
 void Node::cleanup() {
     stopAllActions();
     unscheduleAll();
+    if (children_.empty()) return;
     std::vector<Ref<Node>> kids(children_.begin(), children_.end());
     for (auto& c : kids) c->cleanup();
 }
 
-void Node::attachListener_(Listener* l) { listeners_.push_back(l); }
+// --- drawing ----------------------------------------------------------------------------------
+
+void Node::visit(RenderContext& ctx) {
+    if (!visible_) return;
+    Affine parentWorld = parent_ ? parent_->worldTransform() : Affine::identity();
+    uint8_t opacity = parent_ ? parent_->displayedOpacity() : 255;
+    Color3B color = parent_ ? parent_->displayedColor() : Color3B();
+    bool cascadeO = parent_ && parent_->cascadeOpacity_, cascadeC = parent_ && parent_->cascadeColor_;
+    visitTree(ctx, parentWorld, opacity, color, cascadeO, cascadeC);
+}
+
+void Node::visitTree(RenderContext& ctx, const Affine& parentWorld, uint8_t parentOpacity,
+                     Color3B parentColor, bool parentCascadesOpacity, bool parentCascadesColor) {
+    if (!visible_) return;
+    Affine world = parentWorld * localTransform();
+    uint8_t opacity =
+        parentCascadesOpacity ? static_cast<uint8_t>(unsigned(opacity_) * parentOpacity / 255) : opacity_;
+    Color3B color = color_;
+    if (parentCascadesColor) {
+        color.r = static_cast<uint8_t>(unsigned(color.r) * parentColor.r / 255);
+        color.g = static_cast<uint8_t>(unsigned(color.g) * parentColor.g / 255);
+        color.b = static_cast<uint8_t>(unsigned(color.b) * parentColor.b / 255);
+    }
+    const auto& kids = children();
+    std::size_t i = 0;
+    Rect clip;
+    bool clipped = !kids.empty() && childClip(clip);
+    // Children below zero are drawn under the node's own content.
+    if (clipped) ctx.pushClip(clip, world);
+    for (; i < kids.size() && kids[i]->z_ < 0; ++i)
+        kids[i]->visitTree(ctx, world, opacity, color, cascadeOpacity_, cascadeColor_);
+    if (clipped) ctx.popClip();
+    draw(ctx, world, opacity, color);
+    if (clipped) ctx.pushClip(clip, world);
+    for (; i < kids.size(); ++i)
+        kids[i]->visitTree(ctx, world, opacity, color, cascadeOpacity_, cascadeColor_);
+    if (clipped) ctx.popClip();
+}
+
+void Node::attachListener_(Listener* l) {
+    listeners_.push_back(l);
+}
 void Node::detachListener_(Listener* l) {
     listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), l), listeners_.end());
 }

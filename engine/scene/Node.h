@@ -8,6 +8,10 @@
 // - Removal with clean-up stops the node's and its subtree's actions and schedules for good;
 //   removal without clean-up keeps them, and they run again once the node is back on the stage.
 // - A node's parent holds one reference; removal releases it, which destroys a node nobody else holds.
+//   To move a node to another parent, retain it across the move.
+// - pause() is the node's own switch: it survives leaving and re-entering the stage.
+// - Handlers may add, remove or destroy nodes (also the node whose handler runs) during entry, exit
+//   and every callback; a node taken off the stage while it enters stops entering.
 
 #include <functional>
 #include <string>
@@ -26,7 +30,7 @@ class RenderContext;
 using TimerFn = std::function<void(float)>;
 
 class Node : public Object {
-public:
+  public:
     static Node* create();
     virtual bool init() { return true; }
     ~Node() override;
@@ -55,7 +59,7 @@ public:
     void setName(const std::string& name) { name_ = name; }
     const std::string& name() const { return name_; }
 
-    // Drawing order.
+    // Drawing order. A node given a new z goes after the nodes already at that z.
     void setZOrder(int z);
     int zOrder() const { return z_; }
     // Position of this node among everything drawn in the last ordering walk (for tests and input).
@@ -140,7 +144,10 @@ public:
     // Stops actions and schedules of this node and its subtree for good.
     virtual void cleanup();
 
-    // Drawing: a renderer walks the tree through visit(); nodes that draw override draw().
+    // Drawing: visit() draws this node and its subtree in drawing order (hidden subtrees left out)
+    // with this node's world transform and displayed colour; a renderer visits the running scene,
+    // a render target any node. Nodes that draw override draw().
+    void visit(RenderContext& ctx);
     virtual void draw(RenderContext& ctx, const Affine& world, uint8_t opacity, Color3B color) {}
     void sortChildren() const;
 
@@ -155,14 +162,18 @@ public:
     void exitTree_();
     std::size_t actionSlot_ = static_cast<std::size_t>(-1);
 
-protected:
+  protected:
     Node();
     virtual void onTransformChanged() {}
+    // A node-space rectangle its children are clipped to while drawn; false for none.
+    virtual bool childClip(Rect& rect) const { return false; }
 
-private:
+  private:
     void insertChild(Node* child, int z);
     void detachChild(Node* child, bool cleanup);
     void compactActions();
+    void visitTree(RenderContext& ctx, const Affine& parentWorld, uint8_t parentOpacity, Color3B parentColor,
+                   bool parentCascadesOpacity, bool parentCascadesColor);
 
     Node* parent_ = nullptr;
     mutable std::vector<Node*> children_;
@@ -190,6 +201,7 @@ private:
 
     bool running_ = false;
     bool paused_ = false;
+    unsigned exits_ = 0;  // counts exits, so an entry can tell that a handler took the node off again
 };
 
 }  // namespace e2d

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/actions/Action.h"
+#include "engine/base/Log.h"
 
 namespace e2d {
 
@@ -12,19 +13,33 @@ Scheduler::Timer* Scheduler::find(const std::string& key, const void* target) co
     return nullptr;
 }
 
+namespace {
+float nonNegative(float seconds, const char* what, const std::string& key) {
+    if (seconds >= 0) return seconds;
+    log("Scheduler: %s %g for \"%s\" counts as 0", what, static_cast<double>(seconds), key.c_str());
+    return 0;
+}
+}  // namespace
+
 void Scheduler::schedule(TimerFn fn, const void* target, float interval, unsigned repeat, float delay,
                          bool paused, const std::string& key) {
+    interval = nonNegative(interval, "interval", key);
+    delay = nonNegative(delay, "delay", key);
     if (Timer* t = find(key, target)) {
-        t->interval = std::max(0.0f, interval);
+        t->interval = interval;
+        return;
+    }
+    if (!fn) {
+        log("Scheduler: no callback for \"%s\"; ignored", key.c_str());
         return;
     }
     auto t = std::make_shared<Timer>();
     t->key = key;
     t->target = target;
     t->fn = std::move(fn);
-    t->interval = std::max(0.0f, interval);
+    t->interval = interval;
     t->repeat = repeat;
-    t->delay = std::max(0.0f, delay);
+    t->delay = delay;
     t->paused = paused;
     t->fresh = updating_;
     timers_.push_back(std::move(t));
@@ -32,9 +47,10 @@ void Scheduler::schedule(TimerFn fn, const void* target, float interval, unsigne
 
 void Scheduler::scheduleFor(Node* owner, TimerFn fn, float interval, unsigned repeat, float delay,
                             const std::string& key) {
-    if (find(key, owner)) return;
+    if (!owner || find(key, owner)) return;  // already scheduled: it keeps running as it was
+    std::size_t before = timers_.size();
     schedule(std::move(fn), owner, interval, repeat, delay, false, key);
-    timers_.back()->owner = owner;
+    if (timers_.size() > before) timers_.back()->owner = owner;
 }
 
 void Scheduler::unschedule(const std::string& key, const void* target) {
@@ -69,16 +85,15 @@ void Scheduler::update(float dt) {
         if (t->fresh) continue;
         if (t->owner && !t->owner->isActive()) continue;
         t->elapsed += dt;
-        bool due;
-        if (!t->delayDone && t->delay > 0) {
-            due = t->elapsed + Action::kTimeEpsilon >= t->delay;
-            if (due) t->delayDone = true;
-        } else {
-            due = t->elapsed + Action::kTimeEpsilon >= t->interval;
-        }
-        if (!due) continue;
-        float since = static_cast<float>(t->elapsed);
-        t->elapsed = 0;
+        t->since += dt;
+        double wait = !t->delayDone && t->delay > 0 ? t->delay : t->interval;
+        if (t->elapsed + Action::kTimeEpsilon < wait) continue;
+        t->delayDone = true;
+        // Carry what the frame ran past the due time, but never more than one interval.
+        double over = t->elapsed - wait;
+        t->elapsed = t->interval > 0 && over < t->interval ? over : 0;
+        float since = static_cast<float>(t->since);
+        t->since = 0;
         ++t->fired;
         bool last = t->repeat != kRepeatForever && t->fired > t->repeat;
         if (last) t->dead = true;
@@ -106,8 +121,8 @@ std::vector<Scheduler::TimerInfo> Scheduler::timers() const {
 }
 
 std::size_t Scheduler::count(const std::string& key) const {
-    return static_cast<std::size_t>(
-        std::count_if(timers_.begin(), timers_.end(), [&](const auto& t) { return !t->dead && t->key == key; }));
+    return static_cast<std::size_t>(std::count_if(timers_.begin(), timers_.end(),
+                                                  [&](const auto& t) { return !t->dead && t->key == key; }));
 }
 
 void Scheduler::clear() {

@@ -7,8 +7,10 @@
 //   pending keeps the one timer and takes the new interval.
 // Timing: a timer counts from the moment it is scheduled; the first call comes after its delay, or
 // after one interval when it has no delay; it fires at most once a frame, with the seconds since
-// its last call (a long frame gives one late call, not several). A timer made during an update
-// counts from the next update.
+// its last call. What a frame runs past the due time counts towards the next call unless it is a
+// whole interval or more, so a long frame gives one late call, not several. A timer made during an
+// update counts from the next update. Negative intervals and delays count as zero (logged); an
+// interval of 0 fires every frame.
 
 #include <cstdint>
 #include <memory>
@@ -20,7 +22,7 @@
 namespace e2d {
 
 class Scheduler {
-public:
+  public:
     static constexpr unsigned kRepeatForever = 0xfffffffeu;
 
     // Keyed engine callback: repeat is the number of calls after the first (0 = once).
@@ -46,9 +48,10 @@ public:
     void clear();
 
     // Node schedules (through Node).
-    void scheduleFor(Node* owner, TimerFn fn, float interval, unsigned repeat, float delay, const std::string& key);
+    void scheduleFor(Node* owner, TimerFn fn, float interval, unsigned repeat, float delay,
+                     const std::string& key);
 
-private:
+  private:
     struct Timer {
         std::string key;
         const void* target = nullptr;
@@ -60,7 +63,8 @@ private:
         bool paused = false;
         bool dead = false;
         bool fresh = false;  // made during the running update
-        double elapsed = 0;
+        double elapsed = 0;  // towards the next call
+        double since = 0;    // since the last call
         bool delayDone = false;
         unsigned fired = 0;
     };
