@@ -1,0 +1,117 @@
+#include "engine/layout/LayoutJson.h"
+
+#include <rapidjson/error/en.h>
+
+#include <cmath>
+#include <limits>
+
+#include "engine/base/Log.h"
+#include "engine/storage/Files.h"
+
+namespace e2d {
+
+bool LayoutJson::parseFile(const std::string& path, rapidjson::Document& doc, const char* who) {
+    Files& files = Files::instance();
+    if (path.empty() || !files.exists(path)) {
+        log("%s: no file \"%s\"", who, path.c_str());
+        return false;
+    }
+    std::string text = files.readText(path);
+    if (text.empty()) {
+        log("%s: \"%s\" is empty or unreadable", who, path.c_str());
+        return false;
+    }
+    // Iterative parsing: a hostile nesting depth cannot run the stack out.
+    doc.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
+    if (doc.HasParseError()) {
+        log("%s: \"%s\" is not valid JSON (%s at offset %zu)", who, path.c_str(),
+            rapidjson::GetParseError_En(doc.GetParseError()), doc.GetErrorOffset());
+        return false;
+    }
+    if (!doc.IsObject()) {
+        log("%s: \"%s\" does not hold a JSON object", who, path.c_str());
+        return false;
+    }
+    return true;
+}
+
+const rapidjson::Value* LayoutJson::member(const rapidjson::Value& object, const char* key) {
+    if (!object.IsObject()) return nullptr;
+    auto it = object.FindMember(key);
+    return it == object.MemberEnd() ? nullptr : &it->value;
+}
+
+bool LayoutJson::readNumber(const rapidjson::Value& v, float& out) {
+    if (!v.IsNumber()) return false;
+    double d = v.GetDouble();
+    if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) return false;
+    out = static_cast<float>(d);
+    return true;
+}
+
+bool LayoutJson::readInt(const rapidjson::Value& v, int& out) {
+    if (v.IsInt()) {
+        out = v.GetInt();
+        return true;
+    }
+    // 3.0 is a fine frame or tag; 3.5 is not.
+    if (v.IsDouble()) {
+        double d = v.GetDouble();
+        if (std::isfinite(d) && d == std::floor(d) && d >= std::numeric_limits<int>::min() &&
+            d <= std::numeric_limits<int>::max()) {
+            out = static_cast<int>(d);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool LayoutJson::readVec2(const rapidjson::Value& v, Vec2& out) {
+    if (!v.IsArray() || v.Size() != 2) return false;
+    Vec2 p;
+    if (!readNumber(v[0], p.x) || !readNumber(v[1], p.y)) return false;
+    out = p;
+    return true;
+}
+
+bool LayoutJson::readSize(const rapidjson::Value& v, Size& out) {
+    Vec2 p;
+    if (!readVec2(v, p) || p.x < 0 || p.y < 0) return false;
+    out = Size(p.x, p.y);
+    return true;
+}
+
+bool LayoutJson::readScale(const rapidjson::Value& v, Vec2& out) {
+    float s = 0;
+    if (readNumber(v, s)) {
+        out = Vec2(s, s);
+        return true;
+    }
+    return readVec2(v, out);
+}
+
+bool LayoutJson::readByte(const rapidjson::Value& v, uint8_t& out) {
+    int i = 0;
+    if (!readInt(v, i) || i < 0 || i > 255) return false;
+    out = static_cast<uint8_t>(i);
+    return true;
+}
+
+bool LayoutJson::readColor3(const rapidjson::Value& v, Color3B& out) {
+    if (!v.IsArray() || v.Size() != 3) return false;
+    Color3B c;
+    if (!readByte(v[0], c.r) || !readByte(v[1], c.g) || !readByte(v[2], c.b)) return false;
+    out = c;
+    return true;
+}
+
+bool LayoutJson::readColor4(const rapidjson::Value& v, Color4B& out) {
+    if (!v.IsArray() || (v.Size() != 3 && v.Size() != 4)) return false;
+    Color4B c;
+    if (!readByte(v[0], c.r) || !readByte(v[1], c.g) || !readByte(v[2], c.b)) return false;
+    if (v.Size() == 4 && !readByte(v[3], c.a)) return false;
+    out = c;
+    return true;
+}
+
+}  // namespace e2d
