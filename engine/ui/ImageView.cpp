@@ -1,0 +1,45 @@
+#include "engine/ui/ImageView.h"
+
+#include "engine/render/RenderContext.h"
+
+namespace e2d::ui {
+
+ImageView* ImageView::create() {
+    auto* v = new ImageView();
+    if (!v->init()) {
+        delete v;
+        return nullptr;
+    }
+    v->autorelease();
+    return v;
+}
+
+ImageView* ImageView::create(const std::string& path, int kind) {
+    ImageView* v = create();
+    if (v) v->setPicture(path, kind);
+    return v;
+}
+
+void ImageView::setPicture(const std::string& path, int kind) {
+    picture_.load(path, kind, contentSize(), "ImageView");
+    pictureSizeChanged(picture_.size());
+}
+
+Widget* ImageView::createCloneInstance() const {
+    return ImageView::create();
+}
+
+void ImageView::copyProperties(const Widget& from) {
+    Widget::copyProperties(from);
+    if (auto* v = dynamic_cast<const ImageView*>(&from)) picture_ = v->picture_;
+}
+
+void ImageView::draw(RenderContext& ctx, const Affine& world, uint8_t opacity, Color3B color) {
+    Texture* t = picture_.texture();
+    if (!t) return;
+    Size s = contentSize();
+    ctx.drawTexture(*t, Rect(0, 0, t->size().width, t->size().height), Rect(0, 0, s.width, s.height), world,
+                    color, opacity);
+}
+
+}  // namespace e2d::ui

@@ -1,0 +1,313 @@
+#include "engine/ui/ListView.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "engine/base/Log.h"
+#include "engine/render/RenderContext.h"
+
+namespace e2d::ui {
+
+namespace {
+
+// The scrolled content. It tells the list when a child leaves, however it was removed.
+class ListContent : public Node {
+  public:
+    static ListContent* create(ListView* owner) {
+        auto* c = new ListContent(owner);
+        c->autorelease();
+        return c;
+    }
+    void removeChild(Node* child, bool cleanup) override {
+        if (owner_ && child && child->parent() == this) ownerLeaving_(child);
+        Node::removeChild(child, cleanup);
+    }
+    void removeAllChildren(bool cleanup) override {
+        Node::removeAllChildren(cleanup);
+        if (owner_) ownerCleared_();
+    }
+    void forgetOwner() { owner_ = nullptr; }
+
+    std::function<void(Node*)> ownerLeaving_;
+    std::function<void()> ownerCleared_;
+
+  private:
+    explicit ListContent(ListView* owner) : owner_(owner) {
+        setOpacityCascades(true);
+        setColorCascades(true);
+    }
+    ListView* owner_;
+};
+
+// Drawn first and last among the list's children: the clip around the items, and the scroll bar
+// above them.
+class ListClip : public Node {
+  public:
+    static ListClip* create(ListView* owner, bool start) {
+        auto* c = new ListClip(owner, start);
+        c->autorelease();
+        return c;
+    }
+    void draw(RenderContext& ctx, const Affine& world, uint8_t opacity, Color3B) override {
+        if (!owner_) return;
+        if (start_) {
+            Size s = contentSize();
+            ctx.pushClip(Rect(0, 0, s.width, s.height), world);
+        } else {
+            owner_->drawScrollBar(ctx, world, opacity);
+            ctx.popClip();
+        }
+    }
+    void forgetOwner() { owner_ = nullptr; }
+
+  private:
+    ListClip(ListView* owner, bool start) : owner_(owner), start_(start) {
+        setOpacityCascades(true);
+        setColorCascades(true);
+    }
+    ListView* owner_;
+    bool start_;
+};
+
+float clampPercent(float p) {
+    if (!(p >= 0)) return 0;  // also NaN
+    return std::min(p, 100.0f);
+}
+
+}  // namespace
+
+ListView* ListView::create() {
+    auto* l = new ListView();
+    if (!l->init()) {
+        delete l;
+        return nullptr;
+    }
+    l->autorelease();
+    return l;
+}
+
+ListView* ListView::create(Size size) {
+    ListView* l = create();
+    if (l) l->setContentSize(size);
+    return l;
+}
+
+ListView::ListView() {
+    auto* content = ListContent::create(this);
+    content->ownerLeaving_ = [this](Node* child) { itemLeaving(child); };
+    content->ownerCleared_ = [this] { contentCleared(); };
+    content_ = content;
+    clipStart_ = ListClip::create(this, true);
+    clipEnd_ = ListClip::create(this, false);
+    Node::addChild(clipStart_, std::numeric_limits<int>::min());
+    Node::addChild(content_, 0);
+    Node::addChild(clipEnd_, std::numeric_limits<int>::max());
+    setTouchEnabled(true);
+}
+
+ListView::~ListView() {
+    // Someone may still hold the content or the sentinels.
+    static_cast<ListContent*>(content_)->forgetOwner();
+    static_cast<ListClip*>(clipStart_)->forgetOwner();
+    static_cast<ListClip*>(clipEnd_)->forgetOwner();
+}
+
+// --- items ------------------------------------------------------------------------------------
+
+void ListView::appendItem(Widget* item) {
+    insertItem(item, items_.size());
+}
+
+void ListView::insertItem(Widget* item, std::size_t index) {
+    if (!item) return;
+    if (item->parent()) {
+        log("ListView::insertItem: the item already has a parent; ignored");
+        return;
+    }
+    index = std::min(index, items_.size());
+    items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(index), item);
+    content_->addChild(item, item->zOrder());
+    relayout();
+}
+
+void ListView::removeItem(std::size_t index) {
+    if (index >= items_.size()) return;
+    content_->removeChild(items_[index], true);  // itemLeaving lays out again
+}
+
+void ListView::clearItems() {
+    std::vector<Widget*> old = items_;
+    for (auto it = old.rbegin(); it != old.rend(); ++it) content_->removeChild(*it, true);
+    items_.clear();
+    relayout();
+}
+
+int ListView::indexOf(const Widget* item) const {
+    auto it = std::find(items_.begin(), items_.end(), item);
+    return it == items_.end() ? -1 : static_cast<int>(it - items_.begin());
+}
+
+void ListView::itemLeaving(Node* child) {
+    auto it = std::find(items_.begin(), items_.end(), child);
+    if (it == items_.end()) return;
+    items_.erase(it);
+    relayout();
+}
+
+void ListView::contentCleared() {
+    items_.clear();
+    relayout();
+}
+
+void ListView::setItemMargin(float margin) {
+    margin_ = std::max(0.0f, margin);
+    relayout();
+}
+
+float ListView::innerHeight() const {
+    float h = 0;
+    for (Widget* w : items_) h += w->boundingBox().size.height;
+    if (!items_.empty()) h += margin_ * static_cast<float>(items_.size() - 1);
+    return std::max(h, contentSize().height);
+}
+
+void ListView::relayout() {
+    float percent = scrollPercent();
+    Size s = contentSize();
+    float inner = innerHeight();
+    content_->setContentSize(Size(s.width, inner));
+    float top = inner;
+    for (Widget* w : items_) {
+        Rect box = w->boundingBox();
+        Vec2 p = w->position();
+        w->setPosition(Vec2(p.x + (s.width * 0.5f - box.midX()), p.y + (top - box.maxY())));
+        top -= box.size.height + margin_;
+    }
+    setContentOffset(-scrollRange() * (1 - percent / 100));
+}
+
+// --- node children ----------------------------------------------------------------------------
+
+void ListView::addChild(Node* child, int z) {
+    if (!child) return;
+    if (auto* w = dynamic_cast<Widget*>(child)) {
+        appendItem(w);
+        return;
+    }
+    if (child->parent()) {
+        log("ListView::addChild: the child already has a parent; ignored");
+        return;
+    }
+    content_->addChild(child, z);
+}
+
+void ListView::removeChild(Node* child, bool cleanup) {
+    if (child && child->parent() == content_) {
+        content_->removeChild(child, cleanup);
+        return;
+    }
+    if (child == content_ || child == clipStart_ || child == clipEnd_) return;  // the list's own
+    Panel::removeChild(child, cleanup);
+}
+
+void ListView::removeAllChildren(bool cleanup) {
+    content_->removeAllChildren(cleanup);
+}
+
+void ListView::setContentSize(Size s) {
+    Panel::setContentSize(s);
+    if (!content_) return;  // still constructing
+    clipStart_->setContentSize(s);
+    clipEnd_->setContentSize(s);
+    relayout();
+}
+
+// --- scrolling --------------------------------------------------------------------------------
+
+float ListView::scrollRange() const {
+    return std::max(0.0f, content_->contentSize().height - contentSize().height);
+}
+
+float ListView::scrollPercent() const {
+    float range = scrollRange();
+    if (range <= 0) return 0;
+    return clampPercent((content_->positionY() + range) / range * 100);
+}
+
+void ListView::setContentOffset(float y) {
+    float range = scrollRange();
+    content_->setPosition(Vec2(0, std::min(0.0f, std::max(-range, y))));
+}
+
+void ListView::scrollToPercent(float percent) {
+    jumpToPercent(percent);
+}
+
+void ListView::jumpToPercent(float percent) {
+    setContentOffset(-scrollRange() * (1 - clampPercent(percent) / 100));
+}
+
+void ListView::touchMoved(const Touch& t) {
+    float dy = toLocal(t.location).y - toLocal(t.previous).y;
+    if (dy == 0) return;
+    float range = scrollRange();
+    float y = content_->positionY() + dy;  // dragging up shows what lies further down
+    if (y > 0) {
+        setContentOffset(0);
+        fireScroll(ScrollEvent::BOUNCE_BOTTOM);
+    } else if (y < -range) {
+        setContentOffset(-range);
+        fireScroll(ScrollEvent::BOUNCE_TOP);
+    } else {
+        setContentOffset(y);
+        fireScroll(ScrollEvent::SCROLLING);
+    }
+}
+
+void ListView::fireScroll(ScrollEvent e) {
+    if (!scrollHandler_) return;
+    Ref<ListView> hold(this);
+    auto fn = scrollHandler_;
+    fn(this, e);
+}
+
+void ListView::drawScrollBar(RenderContext& ctx, const Affine& world, uint8_t opacity) {
+    float range = scrollRange();
+    if (!scrollBarShown_ || range <= 0) return;
+    Size s = contentSize();
+    float inner = s.height + range;
+    float barH = std::max(8.0f, s.height * s.height / inner);
+    float barY = (s.height - barH) * (1 - scrollPercent() / 100);
+    constexpr float kBarWidth = 4, kBarInset = 2;
+    ctx.fillRect(Rect(s.width - kBarWidth - kBarInset, barY, kBarWidth, barH), world,
+                 Color4B(128, 128, 128, static_cast<uint8_t>(160 * opacity / 255)));
+}
+
+// --- copies -------------------------------------------------------------------------------------
+
+Widget* ListView::createCloneInstance() const {
+    return ListView::create();
+}
+
+void ListView::copyProperties(const Widget& from) {
+    Panel::copyProperties(from);
+    if (auto* l = dynamic_cast<const ListView*>(&from)) {
+        margin_ = l->margin_;
+        scrollBarShown_ = l->scrollBarShown_;
+    }
+}
+
+void ListView::copyChildren(const Widget& from) {
+    auto* l = dynamic_cast<const ListView*>(&from);
+    if (!l) return;
+    for (Widget* item : l->items_)
+        if (Widget* copy = item->clone()) appendItem(copy);
+    for (Node* c : l->content_->children()) {
+        if (dynamic_cast<Widget*>(c) && l->indexOf(static_cast<Widget*>(c)) >= 0) continue;
+        if (Node* copy = cloneNode(c)) content_->addChild(copy, c->zOrder());
+    }
+    relayout();
+    setContentOffset(l->content_->positionY());
+}
+
+}  // namespace e2d::ui
