@@ -1,0 +1,256 @@
+#include "engine/textures/TextureCache.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/base/Lifetime.h"
+#include "engine/base/Log.h"
+#include "engine/storage/Files.h"
+#include "engine/textures/TextureLoader.h"
+
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#endif
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_STATIC
+#include <stb/stb_image_write.h>
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+
+namespace {
+
+using e2d::LogCapture;
+using e2d::Size;
+using e2d::Texture;
+using e2d::TextureCache;
+using e2d::TextureLoader;
+
+// Fixtures on the search path, a scratch folder for written pictures, an empty cache each time.
+class TextureCacheTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        scratch_ =
+            std::filesystem::path(E2D_TEST_BINARY_DIR) /
+            ("textures-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(scratch_);
+        std::filesystem::create_directories(scratch_);
+        e2d::Files::instance().setSearchPaths({E2D_FIXTURES, scratch_.string()});
+        cache().clear();
+        TextureLoader::forgetLoggedPlaceholders();
+        e2d::AutoreleasePool::drain();
+        LogCapture::clear();
+    }
+    void TearDown() override {
+        cache().clear();
+        e2d::AutoreleasePool::drain();
+        e2d::Files::instance().reset();
+        std::filesystem::remove_all(scratch_);
+    }
+    static TextureCache& cache() { return TextureCache::instance(); }
+    // A PNG of w x h whose pixel (x, y) is (x * 40, y * 40, 200, 255 - x - y).
+    std::string writePng(const std::string& name, int w, int h) const {
+        std::vector<unsigned char> px(static_cast<std::size_t>(w * h * 4));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                unsigned char* p = &px[static_cast<std::size_t>((y * w + x) * 4)];
+                p[0] = static_cast<unsigned char>(x * 40);
+                p[1] = static_cast<unsigned char>(y * 40);
+                p[2] = 200;
+                p[3] = static_cast<unsigned char>(255 - x - y);
+            }
+        std::string full = (scratch_ / name).string();
+        std::filesystem::create_directories(std::filesystem::path(full).parent_path());
+        EXPECT_NE(stbi_write_png(full.c_str(), w, h, 4, px.data(), w * 4), 0);
+        return full;
+    }
+
+    std::filesystem::path scratch_;
+};
+
+TEST_F(TextureCacheTest, OneTexturePerPathWithItsUsers) {
+    Texture* a = cache().load("imgs/a.png");
+    Texture* again = cache().load("imgs/a.png");
+    Texture* b = cache().load("imgs/b.png");
+    EXPECT_EQ(a, again);
+    EXPECT_NE(a, b);
+    EXPECT_EQ(cache().size(), 2u);
+    EXPECT_TRUE(cache().contains("imgs/a.png"));
+    EXPECT_FALSE(cache().contains("imgs/c.png"));
+    e2d::AutoreleasePool::drain();
+
+    e2d::Ref<Texture> user1(a), user2(a);
+    using Entries = std::vector<std::pair<std::string, unsigned>>;
+    EXPECT_EQ(cache().entries(), (Entries{{"imgs/a.png", 2}, {"imgs/b.png", 0}}));
+    user2.reset();
+    EXPECT_EQ(cache().entries(), (Entries{{"imgs/a.png", 1}, {"imgs/b.png", 0}}));
+}
+
+TEST_F(TextureCacheTest, RemovingUnusedTexturesKeepsTheHeldOnes) {
+    e2d::Ref<Texture> held(cache().load("imgs/held.png"));
+    cache().load("imgs/loose.png");
+    // Until the frame ends the pool's reference counts as a user too.
+    cache().removeUnusedTextures();
+    EXPECT_EQ(cache().size(), 2u);
+
+    e2d::AutoreleasePool::drain();
+    cache().removeUnusedTextures();
+    EXPECT_TRUE(cache().contains("imgs/held.png"));
+    EXPECT_FALSE(cache().contains("imgs/loose.png"));
+    EXPECT_EQ(held->referenceCount(), 2u) << "the cache still holds its one reference";
+
+    held.reset();
+    cache().removeUnusedTextures();
+    EXPECT_EQ(cache().size(), 0u);
+}
+
+TEST_F(TextureCacheTest, ARemovedTextureStaysAliveForItsUsers) {
+    e2d::Ref<Texture> held(cache().load("imgs/held.png"));
+    e2d::AutoreleasePool::drain();
+    cache().clear();
+    EXPECT_EQ(held->referenceCount(), 1u);
+    EXPECT_EQ(held->width(), 64);
+    EXPECT_NE(cache().load("imgs/held.png"), held.get()) << "a new load makes a new texture";
+}
+
+TEST_F(TextureCacheTest, TheProcessEndEmptiesTheCacheAndTheNotedPlaceholders) {
+    cache().load("imgs/gone.png");
+    e2d::Lifetime::endProcess();
+    EXPECT_EQ(cache().size(), 0u);
+    LogCapture::clear();
+    cache().load("imgs/gone.png");
+    EXPECT_EQ(LogCapture::count("placeholder for imgs/gone.png"), 1) << "a new run notes it again";
+}
+
+TEST_F(TextureCacheTest, AMissingFileGivesALabelledPlaceholderNotedOnce) {
+    Texture* t = cache().load("imgs/module/hall_1.png");
+    ASSERT_NE(t, nullptr);
+    EXPECT_TRUE(t->isPlaceholder());
+    EXPECT_EQ(t->label(), "hall_1");
+    EXPECT_EQ(t->path(), "imgs/module/hall_1.png");
+    EXPECT_EQ(t->size(), Size(64, 64));
+    EXPECT_EQ(LogCapture::count("placeholder for imgs/module/hall_1.png"), 1);
+
+    // Loaded again after a clean-up: still one line.
+    e2d::AutoreleasePool::drain();
+    cache().removeUnusedTextures();
+    cache().load("imgs/module/hall_1.png");
+    EXPECT_EQ(LogCapture::count("placeholder for imgs/module/hall_1.png"), 1);
+}
+
+TEST_F(TextureCacheTest, PlaceholderSizes) {
+    struct Case {
+        const char* what;
+        Size asked;
+        int w, h;
+        bool logged;
+    };
+    const float nan = std::nanf("");
+    const Case cases[] = {
+        {"default", Size(), 64, 64, false},
+        {"layout size", Size(120, 40), 120, 40, false},
+        {"rounded", Size(10.4f, 10.6f), 10, 11, false},
+        {"zero width", Size(0, 30), 1, 30, true},
+        {"negative", Size(-5, -5), 1, 1, true},
+        {"huge", Size(1e9f, 200), TextureLoader::kMaxSide, 200, true},
+        {"not a number", Size(nan, 8), 1, 8, true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        LogCapture::clear();
+        std::string path = "sizes/" + std::to_string(n++) + ".png";
+        Texture* t = cache().load(path, c.asked);
+        EXPECT_EQ(t->width(), c.w) << c.what;
+        EXPECT_EQ(t->height(), c.h) << c.what;
+        EXPECT_EQ(t->pixels().size(), static_cast<std::size_t>(c.w * c.h * 4)) << c.what;
+        EXPECT_EQ(LogCapture::contains("clamped"), c.logged) << c.what;
+    }
+}
+
+TEST_F(TextureCacheTest, PlaceholderColoursAreOpaqueClearAndStablePerPath) {
+    const char* paths[] = {"imgs/a.png", "imgs/b.png", "imgs/common/ui_common_2.png",
+                           "Minigames/Fishing/fishrope.png"};
+    std::vector<e2d::Color3B> seen;
+    for (const char* p : paths) {
+        e2d::Color3B c = TextureLoader::placeholderColor(p);
+        EXPECT_EQ(c, TextureLoader::placeholderColor(p)) << p;
+        EXPECT_GE(std::max({c.r, c.g, c.b}), 180) << p << ": too dark to read a label on";
+        for (e2d::Color3B other : seen) EXPECT_NE(c, other) << p;
+        seen.push_back(c);
+
+        Texture* t = cache().load(p, Size(16, 16));
+        const auto& px = t->pixels();
+        std::size_t centre = (8 * 16 + 8) * 4;
+        EXPECT_EQ(px[centre], c.r) << p;
+        EXPECT_EQ(px[centre + 1], c.g) << p;
+        EXPECT_EQ(px[centre + 2], c.b) << p;
+        for (std::size_t i = 3; i < px.size(); i += 4) ASSERT_EQ(px[i], 255) << p << ": not opaque";
+    }
+}
+
+TEST_F(TextureCacheTest, StemsOfPaths) {
+    struct Case {
+        const char* path;
+        const char* stem;
+    };
+    const Case cases[] = {{"imgs/a.png", "a"},        {"a.png", "a"},           {"dir.v2/name", "name"},
+                          {"x/y/z.tar.png", "z.tar"}, {"x/.hidden", ".hidden"}, {"", ""}};
+    for (const Case& c : cases) EXPECT_EQ(TextureLoader::stem(c.path), c.stem) << c.path;
+}
+
+TEST_F(TextureCacheTest, FilesThatAreNoPngGivePlaceholders) {
+    writePng("wide.png", TextureLoader::kMaxSide + 1, 1);
+    // A sound header with the picture data cut off.
+    std::string cut = writePng("cut.png", 40, 40);
+    std::filesystem::resize_file(cut, std::filesystem::file_size(cut) / 2);
+    struct Case {
+        const char* path;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"broken.png", "broken.png is not a valid PNG"},
+        {"truncated.png", "truncated.png is not a valid PNG"},
+        {"empty.png", "empty.png is not a valid PNG"},
+        {"cut.png", "cut.png is not a valid PNG"},
+        {"wide.png", "larger than"},
+    };
+    for (const Case& c : cases) {
+        LogCapture::clear();
+        Texture* t = cache().load(c.path, Size(20, 10));
+        EXPECT_TRUE(t->isPlaceholder()) << c.path;
+        EXPECT_EQ(t->size(), Size(20, 10)) << c.path;
+        EXPECT_TRUE(LogCapture::contains(c.logged)) << c.path;
+        EXPECT_TRUE(LogCapture::contains(std::string("placeholder for ") + c.path)) << c.path;
+    }
+}
+
+TEST_F(TextureCacheTest, ARealPngLoadsWithItsPixels) {
+    writePng("imgs/real.png", 3, 2);
+    Texture* t = cache().load("imgs/real.png", Size(99, 99));
+    EXPECT_FALSE(t->isPlaceholder());
+    EXPECT_EQ(t->size(), Size(3, 2));
+    ASSERT_EQ(t->pixels().size(), 24u);
+    const auto& px = t->pixels();
+    // Row 1, column 2: straight alpha, rows from the top.
+    std::size_t i = (1 * 3 + 2) * 4;
+    EXPECT_EQ(px[i], 80);
+    EXPECT_EQ(px[i + 1], 40);
+    EXPECT_EQ(px[i + 2], 200);
+    EXPECT_EQ(px[i + 3], 252);
+    EXPECT_FALSE(LogCapture::contains("placeholder"));
+}
+
+TEST_F(TextureCacheTest, APngDroppedInReplacesItsPlaceholderOnTheNextLoad) {
+    cache().load("imgs/later.png");
+    e2d::AutoreleasePool::drain();
+    cache().removeUnusedTextures();
+    writePng("imgs/later.png", 2, 2);
+    EXPECT_FALSE(cache().load("imgs/later.png")->isPlaceholder());
+}
+
+}  // namespace
