@@ -1,5 +1,56 @@
 #include "menus/LoadingForm.h"
 
+#include "core/GTools.h"
+#include "engine/base/Log.h"
+#include "engine/layout/LayoutReader.h"
+#include "engine/layout/Timeline.h"
+#include "engine/scene/Engine.h"
+#include "menus/HomeForm.h"
+#include "platform/KivSDK.h"
+
 e2d::Scene* LoadingForm::scene() {
-    return e2d::Scene::create();
+    e2d::Scene* scene = e2d::Scene::create();
+    if (LoadingForm* form = createInst()) scene->addChild(form);
+    return scene;
+}
+
+LoadingForm* LoadingForm::createInst() {
+    auto* form = new LoadingForm();
+    if (!form->init()) {
+        delete form;
+        return nullptr;
+    }
+    form->createUI();
+    form->autorelease();
+    return form;
+}
+
+void LoadingForm::goHome() {
+    KivSDK::getInstance()->hideNativeAd();
+    e2d::Engine::instance().replaceScene(HomeForm::scene());
+}
+
+e2d::Node* LoadingForm::buildLoadingLayout(Form* form) {
+    static const char* const kLayout = "ui/UI_Loading.csb";
+    e2d::Node* root = e2d::LayoutReader::load(kLayout);
+    if (!root) {
+        e2d::log("LoadingForm: \"%s\" gave no layout; the loading screen stays empty", kLayout);
+        return nullptr;
+    }
+    form->addChild(root, 1);
+    GTools* tools = GTools::getInstance();
+    tools->layoutScale(getChildWidgetByName(root, "Img_Bg"));
+    tools->autoLayoutNode(getChildWidgetByName(root, "Img_Bg_Loading"), 6);
+    if (e2d::Timeline* timeline = e2d::Timeline::create(kLayout)) {
+        root->runAction(timeline);
+        timeline->play("animation0", true);
+    }
+    return root;
+}
+
+LoadingForm::LoadingForm() : Form(WINDOW_ID_LOADING) {}
+
+void LoadingForm::createUI() {
+    root_ = buildLoadingLayout(this);
+    delayExecute(this, kWaitSeconds, [] { goHome(); });
 }
