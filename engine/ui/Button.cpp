@@ -70,9 +70,7 @@ void Button::copyProperties(const Widget& from) {
 
 void Button::draw(RenderContext& ctx, const Affine& world, uint8_t opacity, Color3B color) {
     Size s = contentSize();
-    if (Texture* t = shownPicture().texture())
-        ctx.drawTexture(*t, Rect(0, 0, t->size().width, t->size().height), Rect(0, 0, s.width, s.height),
-                        world, color, opacity);
+    shownPicture().draw(ctx, s, world, color, opacity);
     if (title_.empty()) return;
     RenderContext::TextStyle style;
     style.fontSize = titleSize_;

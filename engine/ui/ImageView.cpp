@@ -35,11 +35,7 @@ void ImageView::copyProperties(const Widget& from) {
 }
 
 void ImageView::draw(RenderContext& ctx, const Affine& world, uint8_t opacity, Color3B color) {
-    Texture* t = picture_.texture();
-    if (!t) return;
-    Size s = contentSize();
-    ctx.drawTexture(*t, Rect(0, 0, t->size().width, t->size().height), Rect(0, 0, s.width, s.height), world,
-                    color, opacity);
+    picture_.draw(ctx, contentSize(), world, color, opacity);
 }
 
 }  // namespace e2d::ui

@@ -39,34 +39,25 @@ class ListContent : public Node {
     ListView* owner_;
 };
 
-// Drawn first and last among the list's children: the clip around the items, and the scroll bar
-// above them.
-class ListClip : public Node {
+// Drawn last among the list's children, above the items: the scroll bar.
+class ListScrollBar : public Node {
   public:
-    static ListClip* create(ListView* owner, bool start) {
-        auto* c = new ListClip(owner, start);
-        c->autorelease();
-        return c;
+    static ListScrollBar* create(ListView* owner) {
+        auto* b = new ListScrollBar(owner);
+        b->autorelease();
+        return b;
     }
     void draw(RenderContext& ctx, const Affine& world, uint8_t opacity, Color3B) override {
-        if (!owner_) return;
-        if (start_) {
-            Size s = contentSize();
-            ctx.pushClip(Rect(0, 0, s.width, s.height), world);
-        } else {
-            owner_->drawScrollBar(ctx, world, opacity);
-            ctx.popClip();
-        }
+        if (owner_) owner_->drawScrollBar(ctx, world, opacity);
     }
     void forgetOwner() { owner_ = nullptr; }
 
   private:
-    ListClip(ListView* owner, bool start) : owner_(owner), start_(start) {
+    explicit ListScrollBar(ListView* owner) : owner_(owner) {
         setOpacityCascades(true);
         setColorCascades(true);
     }
     ListView* owner_;
-    bool start_;
 };
 
 float clampPercent(float p) {
@@ -97,19 +88,16 @@ ListView::ListView() {
     content->ownerLeaving_ = [this](Node* child) { itemLeaving(child); };
     content->ownerCleared_ = [this] { contentCleared(); };
     content_ = content;
-    clipStart_ = ListClip::create(this, true);
-    clipEnd_ = ListClip::create(this, false);
-    Node::addChild(clipStart_, std::numeric_limits<int>::min());
+    scrollBar_ = ListScrollBar::create(this);
     Node::addChild(content_, 0);
-    Node::addChild(clipEnd_, std::numeric_limits<int>::max());
+    Node::addChild(scrollBar_, std::numeric_limits<int>::max());
     setTouchEnabled(true);
 }
 
 ListView::~ListView() {
-    // Someone may still hold the content or the sentinels.
+    // Someone may still hold the content or the bar.
     static_cast<ListContent*>(content_)->forgetOwner();
-    static_cast<ListClip*>(clipStart_)->forgetOwner();
-    static_cast<ListClip*>(clipEnd_)->forgetOwner();
+    static_cast<ListScrollBar*>(scrollBar_)->forgetOwner();
 }
 
 // --- items ------------------------------------------------------------------------------------
@@ -206,7 +194,7 @@ void ListView::removeChild(Node* child, bool cleanup) {
         content_->removeChild(child, cleanup);
         return;
     }
-    if (child == content_ || child == clipStart_ || child == clipEnd_) return;  // the list's own
+    if (child == content_ || child == scrollBar_) return;  // the list's own
     Panel::removeChild(child, cleanup);
 }
 
@@ -217,9 +205,14 @@ void ListView::removeAllChildren(bool cleanup) {
 void ListView::setContentSize(Size s) {
     Panel::setContentSize(s);
     if (!content_) return;  // still constructing
-    clipStart_->setContentSize(s);
-    clipEnd_->setContentSize(s);
+    scrollBar_->setContentSize(s);
     relayout();
+}
+
+bool ListView::childClip(Rect& rect) const {
+    Size s = contentSize();
+    rect = Rect(0, 0, s.width, s.height);
+    return true;
 }
 
 // --- scrolling --------------------------------------------------------------------------------

@@ -67,7 +67,7 @@ class ListView : public Panel {
     void setContentSize(Size s) override;
     bool clipsChildren() const override { return true; }
 
-    // The clip sentinels draw through this.
+    // The bar node draws through this.
     void drawScrollBar(RenderContext& ctx, const Affine& world, uint8_t opacity);
 
   protected:
@@ -76,6 +76,7 @@ class ListView : public Panel {
     void copyProperties(const Widget& from) override;
     void copyChildren(const Widget& from) override;
     void touchMoved(const Touch& t) override;
+    bool childClip(Rect& rect) const override;
 
   private:
     void itemLeaving(Node* child);
@@ -85,8 +86,7 @@ class ListView : public Panel {
     void fireScroll(ScrollEvent e);
 
     Node* content_ = nullptr;
-    Node* clipStart_ = nullptr;
-    Node* clipEnd_ = nullptr;
+    Node* scrollBar_ = nullptr;
     std::vector<Widget*> items_;
     float margin_ = 0;
     bool scrollBarShown_ = true;

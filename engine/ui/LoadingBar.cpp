@@ -49,12 +49,13 @@ void LoadingBar::copyProperties(const Widget& from) {
 void LoadingBar::draw(RenderContext& ctx, const Affine& world, uint8_t opacity, Color3B color) {
     Texture* t = picture_.texture();
     if (!t || percent_ <= 0) return;
+    // The shown part of the whole picture (a trimmed frame is drawn untrimmed).
     float part = percent_ / 100;
     Size s = contentSize();
-    Size ts = t->size();
-    float srcW = ts.width * part, dstW = s.width * part;
+    Rect whole = picture_.sourceRect();
+    float srcW = whole.size.width * part, dstW = s.width * part;
     bool fromLeft = direction_ == Direction::LEFT;
-    Rect src(fromLeft ? 0 : ts.width - srcW, 0, srcW, ts.height);
+    Rect src(fromLeft ? whole.minX() : whole.maxX() - srcW, whole.minY(), srcW, whole.size.height);
     Rect dst(fromLeft ? 0 : s.width - dstW, 0, dstW, s.height);
     ctx.drawTexture(*t, src, dst, world, color, opacity);
 }

@@ -73,15 +73,22 @@ bool Widget::isPressed() const {
     return std::any_of(held_.begin(), held_.end(), [](const auto& h) { return h.second; });
 }
 
+namespace {
+// Inside the node's own rectangle. A node squashed flat (scale 0, as at the start of a pop-in)
+// covers no area.
+bool inside(const Node* n, Vec2 world) {
+    Affine t = n->worldTransform();
+    if (t.a * t.d - t.b * t.c == 0) return false;
+    Size s = n->contentSize();
+    return Rect(0, 0, s.width, s.height).contains(t.inverse().apply(world));
+}
+}  // namespace
+
 bool Widget::hitTest(Vec2 world) const {
-    Size s = contentSize();
-    Vec2 p = toLocal(world);
-    if (!Rect(0, 0, s.width, s.height).contains(p)) return false;
+    if (!inside(this, world)) return false;
     for (const Node* n = parent(); n; n = n->parent()) {
         auto* w = dynamic_cast<const Widget*>(n);
-        if (!w || !w->clipsChildren()) continue;
-        Size ws = w->contentSize();
-        if (!Rect(0, 0, ws.width, ws.height).contains(w->toLocal(world))) return false;
+        if (w && w->clipsChildren() && !inside(w, world)) return false;
     }
     return true;
 }

@@ -235,15 +235,15 @@ TEST_F(ListViewFixture, ItemsKeepTheirOrderThroughEveryWayOfAddingAndRemoving) {
     list_->appendItem(row("again"));
     list_->removeAllChildren();
     EXPECT_EQ(itemNames(), "");
-    EXPECT_EQ(list_->childCount(), 3u) << "the list's own parts stay";
+    EXPECT_EQ(list_->childCount(), 2u) << "the list's own parts stay";
 }
 
 TEST_F(ListViewFixture, DrawingIsClippedToTheListWithTheScrollBarOnTop) {
     build(2);
     for (Widget* w : list_->items()) static_cast<Panel*>(w)->setBackgroundOpacity(255);
     RecordingContext ctx;
-    drawTree(list_, ctx);
-    EXPECT_EQ(ctx.kinds(), "push fill fill pop") << "two rows, nothing to scroll: no bar";
+    list_->visit(ctx);
+    EXPECT_EQ(ctx.kinds(), "push pop push fill fill pop") << "two rows, nothing to scroll: no bar";
     ASSERT_FALSE(ctx.calls.empty());
     EXPECT_EQ(ctx.calls[0].world.apply(ctx.calls[0].dst), Rect(100, 100, 200, 300));
 
@@ -251,12 +251,12 @@ TEST_F(ListViewFixture, DrawingIsClippedToTheListWithTheScrollBarOnTop) {
     build(5);
     for (Widget* w : list_->items()) static_cast<Panel*>(w)->setBackgroundOpacity(255);
     ctx.calls.clear();
-    drawTree(list_, ctx);
-    EXPECT_EQ(ctx.kinds(), "push fill fill fill fill fill fill pop") << "five rows and the bar";
+    list_->visit(ctx);
+    EXPECT_EQ(ctx.kinds(), "push pop push fill fill fill fill fill fill pop") << "five rows and the bar";
     list_->setScrollBarShown(false);
     ctx.calls.clear();
-    drawTree(list_, ctx);
-    EXPECT_EQ(ctx.kinds(), "push fill fill fill fill fill pop");
+    list_->visit(ctx);
+    EXPECT_EQ(ctx.kinds(), "push pop push fill fill fill fill fill pop");
 }
 
 TEST_F(ListViewFixture, ACopyHasCopiesOfTheItemsInOrderAndItsOwnScroll) {
@@ -274,7 +274,7 @@ TEST_F(ListViewFixture, ACopyHasCopiesOfTheItemsInOrderAndItsOwnScroll) {
     EXPECT_EQ(copy->itemMargin(), 5.0f);
     EXPECT_FALSE(copy->isScrollBarShown());
     EXPECT_NEAR(copy->scrollPercent(), 40, 1e-3);
-    EXPECT_EQ(copy->childCount(), 3u) << "no second set of the list's own parts";
+    EXPECT_EQ(copy->childCount(), 2u) << "no second set of the list's own parts";
     copy->jumpToPercent(0);
     EXPECT_NEAR(list_->scrollPercent(), 40, 1e-3);
 }

@@ -152,15 +152,4 @@ class RecordingContext : public e2d::RenderContext {
     }
 };
 
-// Draws a subtree the way a renderer walks it: hidden nodes and their subtrees skipped, children
-// below z 0 before the node's own drawing, the rest after.
-inline void drawTree(e2d::Node* n, e2d::RenderContext& ctx) {
-    if (!n->isVisible()) return;
-    const auto& kids = n->children();
-    std::size_t i = 0;
-    for (; i < kids.size() && kids[i]->zOrder() < 0; ++i) drawTree(kids[i], ctx);
-    n->draw(ctx, n->worldTransform(), n->displayedOpacity(), n->displayedColor());
-    for (; i < kids.size(); ++i) drawTree(kids[i], ctx);
-}
-
 }  // namespace ui_test

@@ -6,6 +6,7 @@
 
 #include "UiFixture.h"
 #include "engine/base/Log.h"
+#include "engine/sprites/FrameCache.h"
 #include "engine/textures/TextureCache.h"
 
 namespace {
@@ -114,12 +115,28 @@ TEST_F(WidgetKinds, AMissingPictureIsAPlaceholderOfTheWidgetsSize) {
     EXPECT_EQ(v->picturePath(), "ui_test/not_in_the_pack.png");
 
     e2d::LogCapture::clear();
-    v->setPicture("frame_name.png", e2d::ui::kPictureFrame);
-    EXPECT_EQ(v->texture(), nullptr) << "sprite frames are not there yet";
-    EXPECT_TRUE(e2d::LogCapture::contains("unsupported"));
+    v->setPicture("no_such_frame.png", e2d::ui::kPictureFrame);
+    EXPECT_EQ(v->texture(), nullptr) << "a frame the frame cache lacks shows nothing";
+    EXPECT_TRUE(e2d::LogCapture::contains("no_such_frame.png"));
     v->setPicture("");
     EXPECT_EQ(v->texture(), nullptr);
     EXPECT_EQ(v->contentSize(), Size(120, 80));
+}
+
+TEST_F(WidgetKinds, APictureFromASpriteFrameShowsThatRectangleOfItsAtlas) {
+    e2d::Texture* atlas = TextureCache::instance().load("ui_test/big.png");
+    e2d::FrameCache::instance().addFrame(e2d::SpriteFrame::create(atlas, Rect(10, 5, 20, 30)),
+                                         "ui_test_frame.png");
+    ImageView* v = ImageView::create("ui_test_frame.png", e2d::ui::kPictureFrame);
+    EXPECT_EQ(v->texture(), atlas);
+    EXPECT_EQ(v->contentSize(), Size(20, 30));
+    v->setContentSize(Size(40, 60));
+    RecordingContext ctx;
+    v->visit(ctx);
+    ASSERT_EQ(ctx.kinds(), "texture");
+    EXPECT_EQ(ctx.calls[0].src, Rect(10, 5, 20, 30));
+    EXPECT_EQ(ctx.calls[0].dst, Rect(0, 0, 40, 60));
+    e2d::FrameCache::instance().removeFrame("ui_test_frame.png");
 }
 
 TEST_F(WidgetKinds, LoadingBarPercentIsClamped) {
@@ -246,7 +263,7 @@ TEST_F(WidgetKinds, EachKindDrawsWhatItShows) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         RecordingContext ctx;
-        drawTree(c.make(), ctx);
+        c.make()->visit(ctx);
         EXPECT_EQ(ctx.kinds(), c.kinds);
         if (c.check && ctx.kinds() == c.kinds) c.check(ctx);
     }
@@ -260,7 +277,7 @@ TEST_F(WidgetKinds, PicturesAreTintedAndFadedThroughTheirParents) {
     v->setColor(Color3B(255, 255, 128));
     parent->addChild(v);
     RecordingContext ctx;
-    drawTree(parent, ctx);
+    parent->visit(ctx);
     ASSERT_EQ(ctx.kinds(), "texture");
     EXPECT_EQ(ctx.calls[0].color, Color3B(255, 0, 0));
     EXPECT_EQ(ctx.calls[0].opacity, 128);
@@ -268,7 +285,7 @@ TEST_F(WidgetKinds, PicturesAreTintedAndFadedThroughTheirParents) {
     parent->setOpacityCascades(false);
     parent->setColorCascades(false);
     ctx.calls.clear();
-    drawTree(parent, ctx);
+    parent->visit(ctx);
     EXPECT_EQ(ctx.calls[0].color, Color3B(255, 255, 128));
     EXPECT_EQ(ctx.calls[0].opacity, 255);
 }

@@ -89,6 +89,7 @@ TEST_F(WidgetTouch, ABeganReachesTheButtonOnlyWhenNothingHidesOrCoversIt) {
          [&](WidgetTouch& f) { blocker(f, nullptr, Rect(500, 500, 100, 100)); },
          {150, 150},
          "button:began"},
+        {"squashed to nothing", [](WidgetTouch& f) { f.button_->setScale(0); }, {50, 50}, ""},
         {"scaled parent, old point", [](WidgetTouch& f) { f.parent_->setScale(2); }, {150, 150}, ""},
         {"scaled parent, scaled point",
          [](WidgetTouch& f) { f.parent_->setScale(2); },
