@@ -18,7 +18,8 @@
 //   on an item that takes no touches, scrolls. An item that does not swallow lets the list scroll
 //   under its drag. Turning the list's touch off stops hand scrolling only: items keep their
 //   touches.
-// - Drawing and touches are clipped to the list's rectangle.
+// - The list is touch-enabled from the start. Drawing and touches are clipped to its rectangle,
+//   with the scroll bar drawn above the items while there is something to scroll.
 
 #include <functional>
 #include <vector>
