@@ -1,5 +1,6 @@
 #include "engine/scene/Scene.h"
 
+#include "engine/render/RenderContext.h"
 #include "engine/scene/Engine.h"
 
 namespace e2d {
@@ -123,6 +124,9 @@ bool ColorLayer::initWithColor(Color4B color, float width, float height) {
     return true;
 }
 
-void ColorLayer::draw(RenderContext&, const Affine&, uint8_t, Color3B) {}
+void ColorLayer::draw(RenderContext& ctx, const Affine& world, uint8_t opacity, Color3B color) {
+    Size s = contentSize();
+    ctx.fillRect(Rect(0, 0, s.width, s.height), world, Color4B(color.r, color.g, color.b, opacity));
+}
 
 }  // namespace e2d

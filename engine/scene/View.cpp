@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/base/Log.h"
 #include "engine/scene/Engine.h"
 
 namespace e2d {
@@ -19,7 +20,11 @@ void View::setFrameSize(Size s) {
 }
 
 void View::setDesignResolution(float width, float height, FitPolicy policy) {
-    if (width <= 0 || height <= 0) return;
+    if (!(width > 0 && height > 0)) {
+        log("View::setDesignResolution: %g x %g is not a size; ignored", static_cast<double>(width),
+            static_cast<double>(height));
+        return;
+    }
     design_ = Size(width, height);
     hasDesign_ = true;
     policy_ = policy;
