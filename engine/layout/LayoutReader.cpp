@@ -6,6 +6,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/layout/LayoutJson.h"
+#include "engine/particles/ParticleEmitter.h"
 #include "engine/storage/Files.h"
 #include "engine/ui/Widgets.h"
 
@@ -237,9 +238,11 @@ Node* Builder::nested(const Value& element) {
 
 Node* Builder::particle(const Value& element) {
     std::string path;
-    string(element, "file", path);
-    log("LayoutReader: \"%s\": particle \"%s\" (\"%s\") shows nothing yet", file().c_str(), nameOf(element),
-        path.c_str());
+    if (string(element, "file", path) && !path.empty()) {
+        if (ParticleEmitter* emitter = ParticleEmitter::create(path)) return emitter;
+    }
+    log("LayoutReader: \"%s\": particle \"%s\" has no usable effect file (\"%s\"); an empty node stands in",
+        file().c_str(), nameOf(element), path.c_str());
     return Node::create();
 }
 
