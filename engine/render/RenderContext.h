@@ -13,7 +13,7 @@ namespace e2d {
 class Texture;
 
 class RenderContext {
-public:
+  public:
     virtual ~RenderContext() = default;
     // A rectangle of the texture (in texture pixels, origin top left) drawn onto the node-space
     // rectangle dst through the world transform, tinted by colour, faded by opacity (0..255).
@@ -30,9 +30,12 @@ public:
         float outlineSize = 0;
         int align = 0;
         int verticalAlign = 0;
+        // Lines break at '\n' only, unless wrap is set: then also where a line would leave the box
+        // (at a space when there is one).
+        bool wrap = false;
     };
-    virtual void drawText(const std::string& utf8, const Rect& box, const Affine& world, const TextStyle& style,
-                          uint8_t opacity) = 0;
+    virtual void drawText(const std::string& utf8, const Rect& box, const Affine& world,
+                          const TextStyle& style, uint8_t opacity) = 0;
     // Clipping to a node-space rectangle, nested.
     virtual void pushClip(const Rect& rect, const Affine& world) = 0;
     virtual void popClip() = 0;

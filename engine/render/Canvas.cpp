@@ -1,0 +1,365 @@
+#include "engine/render/Canvas.h"
+
+#include <pixman.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/base/Log.h"
+#include "engine/render/FontSet.h"
+#include "engine/textures/Texture.h"
+
+namespace e2d {
+
+namespace {
+
+constexpr std::size_t kMaxSolids = 512;
+
+bool finite(const Affine& m) {
+    return std::isfinite(m.a) && std::isfinite(m.b) && std::isfinite(m.c) && std::isfinite(m.d) &&
+           std::isfinite(m.tx) && std::isfinite(m.ty);
+}
+
+bool near(float v, float target) {
+    return std::fabs(v - target) < 1e-4f;
+}
+bool nearWhole(float v) {
+    return std::fabs(v - std::round(v)) < 1e-3f;
+}
+
+// Lands on whole pixels at its own size: drawn as a plain copy.
+bool pixelAligned(const Affine& m) {
+    return near(m.a, 1) && near(m.d, 1) && near(m.b, 0) && near(m.c, 0) && nearWhole(m.tx) && nearWhole(m.ty);
+}
+
+std::uint32_t premultiplied(Color4B c, std::uint8_t opacity) {
+    unsigned a = c.a * opacity / 255;
+    return a << 24 | static_cast<unsigned>(c.r * a / 255) << 16 | static_cast<unsigned>(c.g * a / 255) << 8 |
+           static_cast<unsigned>(c.b * a / 255);
+}
+
+pixman_color_t pixmanColor(std::uint32_t p) {
+    pixman_color_t c;
+    c.alpha = static_cast<std::uint16_t>((p >> 24) * 257);
+    c.red = static_cast<std::uint16_t>(((p >> 16) & 0xff) * 257);
+    c.green = static_cast<std::uint16_t>(((p >> 8) & 0xff) * 257);
+    c.blue = static_cast<std::uint16_t>((p & 0xff) * 257);
+    return c;
+}
+
+// pixman wants the map from destination pixels back to the source.
+bool inverseTransform(const Affine& m, pixman_transform_t& out) {
+    double det = static_cast<double>(m.a) * m.d - static_cast<double>(m.b) * m.c;
+    if (!(std::fabs(det) > 1e-12)) return false;
+    double ia = m.d / det, ib = -m.b / det, ic = -m.c / det, id = m.a / det;
+    double itx = -(ia * m.tx + ic * m.ty), ity = -(ib * m.tx + id * m.ty);
+    const double lim = 32000.0;
+    if (std::fabs(ia) > lim || std::fabs(ib) > lim || std::fabs(ic) > lim || std::fabs(id) > lim ||
+        std::fabs(itx) > lim || std::fabs(ity) > lim)
+        return false;
+    out.matrix[0][0] = pixman_double_to_fixed(ia);
+    out.matrix[0][1] = pixman_double_to_fixed(ic);
+    out.matrix[0][2] = pixman_double_to_fixed(itx);
+    out.matrix[1][0] = pixman_double_to_fixed(ib);
+    out.matrix[1][1] = pixman_double_to_fixed(id);
+    out.matrix[1][2] = pixman_double_to_fixed(ity);
+    out.matrix[2][0] = 0;
+    out.matrix[2][1] = 0;
+    out.matrix[2][2] = pixman_fixed_1;
+    return true;
+}
+
+}  // namespace
+
+Canvas::Canvas(FontSet& fonts) : fonts_(fonts), texts_(fonts) {}
+Canvas::Canvas() : Canvas(FontSet::shared()) {}
+
+Canvas::~Canvas() {
+    for (auto& [k, img] : solids_) pixman_image_unref(img);
+}
+
+void Canvas::begin(Surface& surface, const Affine& toPixels) {
+    PixelBox all;
+    all.x1 = surface.width();
+    all.y1 = surface.height();
+    begin(surface, toPixels, all);
+}
+
+void Canvas::begin(Surface& surface, const Affine& toPixels, const PixelBox& clip) {
+    surface_ = surface.empty() ? nullptr : &surface;
+    toPixels_ = toPixels;
+    bounds_ = PixelBox();
+    bounds_.x1 = surface.width();
+    bounds_.y1 = surface.height();
+    clip_ = clip.intersect(bounds_);
+    clips_.clear();
+    stats_ = Stats();
+}
+
+void Canvas::end() {
+    clips_.clear();
+    surface_ = nullptr;
+    textures_.endFrame();
+    texts_.endFrame();
+}
+
+pixman_image* Canvas::solid(std::uint32_t p) {
+    auto it = solids_.find(p);
+    if (it != solids_.end()) return it->second;
+    if (solids_.size() >= kMaxSolids) {
+        for (auto& [k, img] : solids_) pixman_image_unref(img);
+        solids_.clear();
+    }
+    pixman_color_t c = pixmanColor(p);
+    pixman_image* img = pixman_image_create_solid_fill(&c);
+    if (img) solids_.emplace(p, img);
+    return img;
+}
+
+// --- primitives -------------------------------------------------------------------------------
+
+PixelBox Canvas::deviceBox(const Rect& rect, const Affine& m) const {
+    Rect r = m.apply(rect);
+    PixelBox b;
+    // A pixel belongs to the shape when its centre does.
+    auto lo = [](float v) { return static_cast<int>(std::max(-1e6f, std::min(1e6f, std::ceil(v - 0.5f)))); };
+    b.x0 = lo(r.minX());
+    b.y0 = lo(r.minY());
+    b.x1 = lo(r.maxX());
+    b.y1 = lo(r.maxY());
+    return b.intersect(clip_);
+}
+
+void Canvas::composite(pixman_image* src, pixman_image* mask, const Affine& m, int width, int height,
+                       bool smooth, int op) {
+    PixelBox area;
+    if (pixelAligned(m)) {
+        int ox = static_cast<int>(std::lround(m.tx)), oy = static_cast<int>(std::lround(m.ty));
+        PixelBox placed{ox, oy, ox + width, oy + height};
+        area = placed.intersect(clip_);
+        if (area.empty()) {
+            ++stats_.culled;
+            return;
+        }
+        pixman_image_set_transform(src, nullptr);
+        pixman_image_set_filter(src, PIXMAN_FILTER_NEAREST, nullptr, 0);
+        pixman_image_composite32(static_cast<pixman_op_t>(op), src, mask, surface_->image(), area.x0 - ox,
+                                 area.y0 - oy, 0, 0, area.x0, area.y0, area.width(), area.height());
+        ++stats_.draws;
+        return;
+    }
+    Rect r = m.apply(Rect(0, 0, static_cast<float>(width), static_cast<float>(height)));
+    PixelBox b;
+    b.x0 = static_cast<int>(std::floor(std::max(-1e6f, r.minX())));
+    b.y0 = static_cast<int>(std::floor(std::max(-1e6f, r.minY())));
+    b.x1 = static_cast<int>(std::ceil(std::min(1e6f, r.maxX())));
+    b.y1 = static_cast<int>(std::ceil(std::min(1e6f, r.maxY())));
+    area = b.intersect(clip_);
+    pixman_transform_t t;
+    if (area.empty() || !inverseTransform(m, t)) {
+        ++stats_.culled;
+        return;
+    }
+    pixman_image_set_transform(src, &t);
+    pixman_image_set_filter(src, smooth ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST, nullptr, 0);
+    pixman_image_composite32(static_cast<pixman_op_t>(op), src, mask, surface_->image(), area.x0, area.y0, 0,
+                             0, area.x0, area.y0, area.width(), area.height());
+    pixman_image_set_transform(src, nullptr);
+    ++stats_.draws;
+}
+
+void Canvas::drawTexture(const Texture& texture, const Rect& src, const Rect& dst, const Affine& world,
+                         Color3B color, std::uint8_t opacity) {
+    if (!surface_ || opacity == 0 || clip_.empty()) return;
+    if (!textures_.drawable(texture)) return;
+    if (!(src.size.width > 0) || !(src.size.height > 0) || !(dst.size.width != 0) || !(dst.size.height != 0))
+        return;
+    Affine w = toPixels_ * world;
+    if (!finite(w)) return;
+
+    // The whole pixels of the source rectangle inside the texture.
+    float tw = static_cast<float>(texture.width()), th = static_cast<float>(texture.height());
+    PixelBox sub;
+    sub.x0 = static_cast<int>(std::floor(std::max(0.0f, src.minX())));
+    sub.y0 = static_cast<int>(std::floor(std::max(0.0f, src.minY())));
+    sub.x1 = static_cast<int>(std::ceil(std::min(tw, src.maxX())));
+    sub.y1 = static_cast<int>(std::ceil(std::min(th, src.maxY())));
+    if (sub.empty()) return;
+
+    // Sub-picture pixels (y down) -> node space (y up) -> device pixels.
+    float sx = dst.size.width / src.size.width, sy = dst.size.height / src.size.height;
+    Affine t;
+    t.a = sx;
+    t.d = -sy;
+    t.tx = dst.minX() + (static_cast<float>(sub.x0) - src.minX()) * sx;
+    t.ty = dst.maxY() - (static_cast<float>(sub.y0) - src.minY()) * sy;
+    Affine m = w * t;
+
+    pixman_image* img = textures_.image(texture, color, sub);
+    bool twoPass = false;
+    if (!img && color != Color3B::WHITE) {
+        img = textures_.image(texture, Color3B::WHITE, sub);
+        twoPass = true;
+    }
+    if (!img) return;
+    bool smooth = !texture.isAliased();
+    if (!twoPass) {
+        pixman_image* mask = opacity == 255 ? nullptr : solid(static_cast<std::uint32_t>(opacity) << 24);
+        composite(img, mask, m, sub.width(), sub.height(), smooth, PIXMAN_OP_OVER);
+    } else {
+        // dst = dst * (1 - a * opacity) + src * tint * opacity, in two exact passes.
+        ++stats_.twoPass;
+        pixman_image* fade = opacity == 255 ? nullptr : solid(static_cast<std::uint32_t>(opacity) << 24);
+        composite(img, fade, m, sub.width(), sub.height(), smooth, PIXMAN_OP_OUT_REVERSE);
+        pixman_color_t tint = pixmanColor(premultiplied(Color4B(color.r, color.g, color.b, 255), opacity));
+        pixman_image* channels = pixman_image_create_solid_fill(&tint);
+        if (channels) {
+            pixman_image_set_component_alpha(channels, 1);
+            composite(img, channels, m, sub.width(), sub.height(), smooth, PIXMAN_OP_ADD);
+            pixman_image_unref(channels);
+        }
+    }
+    if (texture.isPlaceholder() && !inLabel_ && sub.x0 == 0 && sub.y0 == 0 && sub.x1 == texture.width() &&
+        sub.y1 == texture.height())
+        placeholderLabel(texture, dst, world, color, opacity);
+}
+
+void Canvas::placeholderLabel(const Texture& texture, const Rect& dst, const Affine& world, Color3B color,
+                              std::uint8_t opacity) {
+    const std::string& label = texture.label();
+    if (label.empty()) return;
+    Affine w = toPixels_ * world;
+    float scale = std::sqrt(std::fabs(w.a * w.d - w.b * w.c));
+    float devW = std::fabs(dst.size.width) * scale, devH = std::fabs(dst.size.height) * scale;
+    float px = std::min({28.0f, devH * 0.3f, devW / (0.62f * static_cast<float>(label.size()))});
+    if (px < 7 || !(scale > 0)) return;
+    // Dark letters on light pictures, light ones on dark.
+    const auto& p = texture.pixels();
+    std::size_t mid =
+        (static_cast<std::size_t>(texture.height() / 2) * texture.width() + texture.width() / 2) * 4;
+    float lum = 0.299f * p[mid] * color.r / 255 + 0.587f * p[mid + 1] * color.g / 255 +
+                0.114f * p[mid + 2] * color.b / 255;
+    TextStyle style;
+    style.fontSize = px / scale;
+    style.color = lum > 140 ? Color4B(20, 20, 20, 255) : Color4B(250, 250, 250, 255);
+    Rect box(std::min(dst.minX(), dst.maxX()), std::min(dst.minY(), dst.maxY()), std::fabs(dst.size.width),
+             std::fabs(dst.size.height));
+    inLabel_ = true;
+    drawText(label, box, world, style, opacity);
+    inLabel_ = false;
+}
+
+void Canvas::fillRect(const Rect& dst, const Affine& world, Color4B color) {
+    if (!surface_ || color.a == 0 || clip_.empty()) return;
+    Affine m = toPixels_ * world;
+    if (!finite(m)) return;
+    std::uint32_t p = premultiplied(color, 255);
+    if (near(m.b, 0) && near(m.c, 0)) {
+        PixelBox b = deviceBox(dst, m);
+        if (b.empty()) {
+            ++stats_.culled;
+            return;
+        }
+        pixman_box32_t box{b.x0, b.y0, b.x1, b.y1};
+        pixman_color_t c = pixmanColor(p);
+        pixman_image_fill_boxes(color.a == 255 ? PIXMAN_OP_SRC : PIXMAN_OP_OVER, surface_->image(), &c, 1,
+                                &box);
+        ++stats_.draws;
+        return;
+    }
+    // Turned: a one-pixel picture stretched over the rectangle.
+    if (dst.size.width == 0 || dst.size.height == 0) return;
+    std::uint32_t pixel = p;
+    pixman_image* one = pixman_image_create_bits(PIXMAN_a8r8g8b8, 1, 1, &pixel, 4);
+    if (!one) return;
+    Affine u;
+    u.a = dst.size.width;
+    u.d = dst.size.height;
+    u.tx = dst.minX();
+    u.ty = dst.minY();
+    composite(one, nullptr, m * u, 1, 1, false, PIXMAN_OP_OVER);
+    pixman_image_unref(one);
+}
+
+void Canvas::drawText(const std::string& utf8, const Rect& box, const Affine& world, const TextStyle& style,
+                      std::uint8_t opacity) {
+    if (!surface_ || utf8.empty() || opacity == 0 || clip_.empty()) return;
+    Affine w = toPixels_ * world;
+    if (!finite(w)) return;
+    float scale = std::sqrt(std::fabs(w.a * w.d - w.b * w.c));
+    if (!(scale > 1e-4f)) return;
+    bool outlined = style.outlineSize > 0 && style.outline.a > 0;
+    const TextRasterizer::Block* b =
+        texts_.block(utf8, style.fontSize * scale, outlined ? style.outlineSize * scale : 0,
+                     std::fabs(box.size.width) * scale, std::fabs(box.size.height) * scale, style.align,
+                     style.verticalAlign, style.wrap);
+    if (!b) return;
+    // Mask pixels (y down from the box's top left) -> node space.
+    Affine t;
+    t.a = 1 / scale;
+    t.d = -1 / scale;
+    t.tx = box.minX() + static_cast<float>(b->left) / scale;
+    t.ty = box.maxY() - static_cast<float>(b->top) / scale;
+    Affine m = w * t;
+    if (pixelAligned(Affine{m.a, m.b, m.c, m.d, std::round(m.tx), std::round(m.ty)})) {
+        m.tx = std::round(m.tx);
+        m.ty = std::round(m.ty);
+    }
+    auto layer = [&](pixman_image* mask, Color4B c) {
+        if (!mask || c.a == 0) return;
+        pixman_image* src = solid(premultiplied(c, opacity));
+        if (!src) return;
+        // The mask carries the shape, so the transform goes on it.
+        if (pixelAligned(m)) {
+            int ox = static_cast<int>(m.tx), oy = static_cast<int>(m.ty);
+            PixelBox area = PixelBox{ox, oy, ox + b->width, oy + b->height}.intersect(clip_);
+            if (area.empty()) {
+                ++stats_.culled;
+                return;
+            }
+            pixman_image_set_transform(mask, nullptr);
+            pixman_image_set_filter(mask, PIXMAN_FILTER_NEAREST, nullptr, 0);
+            pixman_image_composite32(PIXMAN_OP_OVER, src, mask, surface_->image(), 0, 0, area.x0 - ox,
+                                     area.y0 - oy, area.x0, area.y0, area.width(), area.height());
+            ++stats_.draws;
+            return;
+        }
+        Rect r = m.apply(Rect(0, 0, static_cast<float>(b->width), static_cast<float>(b->height)));
+        PixelBox bb{static_cast<int>(std::floor(r.minX())), static_cast<int>(std::floor(r.minY())),
+                    static_cast<int>(std::ceil(r.maxX())), static_cast<int>(std::ceil(r.maxY()))};
+        PixelBox area = bb.intersect(clip_);
+        pixman_transform_t tr;
+        if (area.empty() || !inverseTransform(m, tr)) {
+            ++stats_.culled;
+            return;
+        }
+        pixman_image_set_transform(mask, &tr);
+        pixman_image_set_filter(mask, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+        pixman_image_composite32(PIXMAN_OP_OVER, src, mask, surface_->image(), 0, 0, area.x0, area.y0,
+                                 area.x0, area.y0, area.width(), area.height());
+        pixman_image_set_transform(mask, nullptr);
+        ++stats_.draws;
+    };
+    if (outlined) layer(b->outlineImage, style.outline);
+    layer(b->fillImage, style.color);
+}
+
+void Canvas::pushClip(const Rect& rect, const Affine& world) {
+    clips_.push_back(clip_);
+    Affine m = toPixels_ * world;
+    clip_ = finite(m) ? deviceBox(rect, m) : PixelBox();
+}
+
+void Canvas::popClip() {
+    if (clips_.empty()) {
+        if (!warnedPop_) {
+            warnedPop_ = true;
+            log("Canvas: a clip was closed that was never opened; ignored");
+        }
+        return;
+    }
+    clip_ = clips_.back();
+    clips_.pop_back();
+}
+
+}  // namespace e2d

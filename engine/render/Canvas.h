@@ -1,0 +1,81 @@
+#pragma once
+// The drawing primitives on a surface. Trees are drawn onto it with Node::visit(canvas), which
+// walks them in drawing order and hands each node its world transform, displayed opacity and colour.
+// Every primitive draws nothing at opacity 0.
+//
+// Compositing is pixman's: an affine transform per picture, bilinear filtering (nearest for aliased
+// textures and for pictures that land on whole pixels at their own size), the tint baked into a
+// cached premultiplied copy and the opacity as a mask, so one pass draws a picture.
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/RenderContext.h"
+#include "engine/render/Surface.h"
+#include "engine/render/TextRasterizer.h"
+#include "engine/render/TextureStore.h"
+
+union pixman_image;
+
+namespace e2d {
+
+class FontSet;
+
+class Canvas : public RenderContext {
+  public:
+    explicit Canvas(FontSet& fonts);
+    Canvas();  // with the process's fonts
+    ~Canvas() override;
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
+
+    // Draws onto the surface from now on; toPixels maps design space onto its pixels, and nothing is
+    // drawn outside clip.
+    void begin(Surface& surface, const Affine& toPixels, const PixelBox& clip);
+    void begin(Surface& surface, const Affine& toPixels);  // the whole surface
+    // Closes open clips and ages the caches (one call a frame).
+    void end();
+    bool isDrawing() const { return surface_ != nullptr; }
+
+    // RenderContext.
+    void drawTexture(const Texture& texture, const Rect& src, const Rect& dst, const Affine& world,
+                     Color3B color, std::uint8_t opacity) override;
+    void fillRect(const Rect& dst, const Affine& world, Color4B color) override;
+    void drawText(const std::string& utf8, const Rect& box, const Affine& world, const TextStyle& style,
+                  std::uint8_t opacity) override;
+    void pushClip(const Rect& rect, const Affine& world) override;
+    void popClip() override;
+
+    struct Stats {
+        unsigned draws = 0;    // primitives that put pixels down
+        unsigned culled = 0;   // primitives wholly outside the clip
+        unsigned twoPass = 0;  // tinted pictures drawn without a tinted copy
+    };
+    const Stats& stats() const { return stats_; }
+    TextureStore& textures() { return textures_; }
+    TextRasterizer& texts() { return texts_; }
+
+  private:
+    pixman_image* solid(std::uint32_t premultiplied);
+    PixelBox deviceBox(const Rect& rect, const Affine& m) const;
+    void composite(pixman_image* src, pixman_image* mask, const Affine& m, int width, int height, bool smooth,
+                   int op);
+    void placeholderLabel(const Texture& texture, const Rect& dst, const Affine& world, Color3B color,
+                          std::uint8_t opacity);
+
+    FontSet& fonts_;
+    TextureStore textures_;
+    TextRasterizer texts_;
+    Surface* surface_ = nullptr;
+    Affine toPixels_;
+    PixelBox bounds_;
+    PixelBox clip_;
+    std::vector<PixelBox> clips_;
+    std::unordered_map<std::uint32_t, pixman_image*> solids_;
+    bool warnedPop_ = false;
+    bool inLabel_ = false;
+    Stats stats_;
+};
+
+}  // namespace e2d
