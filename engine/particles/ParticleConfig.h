@@ -27,7 +27,7 @@ struct ParticleConfig {
     Vec2 positionVariance;
     float startSize = 16, startSizeVariance = 0;
     float endSize = -1, endSizeVariance = 0;  // endSize negative: keeps the start size
-    Colour startColor, startColorVariance;
+    Colour startColor, startColorVariance{0, 0, 0, 0};
     Colour endColor{1, 1, 1, 0}, endColorVariance{0, 0, 0, 0};
 
     static constexpr int kMaxParticles = 5000;
