@@ -177,9 +177,12 @@ Node* Builder::build(const Value& element) {
     // among its new siblings is the element's alone.
     if (kind == Kind::LayoutNode) node->setZOrder(0);
     // Every layout element passes its colour and opacity on, so a fade or a tint of any node
-    // reaches its whole subtree; the file turns it off where it must.
-    node->setOpacityCascades(true);
-    node->setColorCascades(true);
+    // reaches its whole subtree; the file turns it off where it must. (A nested root got the same
+    // default in its own file.)
+    if (kind != Kind::LayoutNode) {
+        node->setOpacityCascades(true);
+        node->setColorCascades(true);
+    }
     readCommon(element, node);
     if (auto* w = dynamic_cast<ui::Widget*>(node)) readWidget(element, w);
     readKind(kind, element, node);

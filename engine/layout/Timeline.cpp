@@ -33,6 +33,7 @@ struct Timeline::Data {
     double frameRate = 60;
     std::vector<Animation> animations;
     std::vector<std::string> targets;
+    std::unordered_map<std::string, int> targetIndex;  // name -> index into targets
     std::vector<Track> tracks;
 };
 
@@ -198,6 +199,8 @@ std::shared_ptr<const Data> readTimeline(const rapidjson::Value& tl, const std::
     if (const rapidjson::Value* anims = LayoutJson::member(tl, "animations"))
         readAnimations(*anims, path, *data);
     if (const rapidjson::Value* tracks = LayoutJson::member(tl, "tracks")) readTracks(*tracks, path, *data);
+    for (std::size_t i = 0; i < data->targets.size(); ++i)
+        data->targetIndex.emplace(data->targets[i], static_cast<int>(i));
     return data;
 }
 
@@ -443,14 +446,8 @@ void Timeline::show(double frame) {
     frame = snapped(frame);
     // One walk of the subtree finds every named target; nodes may come and go between frames.
     std::vector<Node*> found(data_->targets.size(), nullptr);
-    if (!found.empty()) {
-        std::unordered_map<std::string, int> wanted;
-        wanted.reserve(found.size());
-        for (std::size_t i = 0; i < data_->targets.size(); ++i)
-            wanted.emplace(data_->targets[i], static_cast<int>(i));
-        std::size_t missing = found.size();
-        findTargets(root, wanted, found, missing);
-    }
+    std::size_t missing = found.size();
+    if (missing) findTargets(root, data_->targetIndex, found, missing);
     for (const Data::Track& track : data_->tracks) {
         Node* node = track.target < 0 ? root : found[static_cast<std::size_t>(track.target)];
         if (node) applyTrack(track, node, frame);
