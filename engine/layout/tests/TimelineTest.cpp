@@ -313,6 +313,22 @@ TEST_F(TimelineTest, EveryCreateIsANewInstanceOnItsOwnNode) {
     EXPECT_EQ(Timeline::runningOn(second), t2);
 }
 
+TEST_F(TimelineTest, ANestedLayoutNodeRunsItsOwnFilesTimeline) {
+    Node* root = LayoutReader::load("ui/Outer.csb");
+    scene_->addChild(root);
+    Node* one = LayoutReader::find(root, "FileNode_1");
+    Node* two = LayoutReader::find(root, "FileNode_2");
+    ASSERT_TRUE(one && two);
+    Timeline* tl = Timeline::create("ui/Inner.csb");
+    one->runAction(tl);
+    tl->play("animation0", true);
+    steps(15);
+    EXPECT_EQ(LayoutReader::find(one, "Img_Shine")->opacity(), 128);
+    EXPECT_EQ(LayoutReader::find(two, "Img_Shine")->opacity(), 255);
+    EXPECT_EQ(Timeline::runningOn(one), tl);
+    EXPECT_EQ(Timeline::runningOn(two), nullptr);
+}
+
 TEST_F(TimelineTest, ASubNodeRunsOnlyTheTracksInsideIt) {
     Node* root = LayoutReader::load("ui/Timed.csb");
     scene_->addChild(root);
