@@ -171,8 +171,7 @@ TEST_F(LayoutReaderTest, KindsKeepTheirDefaultsWhereTheLayoutIsSilent) {
     const Case cases[] = {
         {"Img_Default", Vec2(0.5f, 0.5f), false},  {"Btn_Default", Vec2(0.5f, 0.5f), true},
         {"Text_Default", Vec2(0.5f, 0.5f), false}, {"Panel_Defaults", Vec2(0, 0), false},
-        {"Node_Default", Vec2(0, 0), false},
-        {"ListView_Default", Vec2(0, 0), true},
+        {"Node_Default", Vec2(0, 0), false},       {"ListView_Default", Vec2(0, 0), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
