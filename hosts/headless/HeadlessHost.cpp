@@ -11,10 +11,13 @@
 #include "engine/base/Lifetime.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
+#include "engine/layout/Timeline.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/View.h"
 #include "engine/shell/Shell.h"
+#include "engine/sprites/Sprite.h"
 #include "engine/storage/Files.h"
+#include "engine/ui/Widgets.h"
 
 namespace e2d::host {
 
@@ -407,6 +410,84 @@ Node* HeadlessHost::findInStack(const std::string& name) const {
         log("HeadlessHost: \"%s\" not in the running scene; the %zu covered scene(s) were not searched",
             name.c_str(), sceneCount() - 1);
     return found;
+}
+
+// --- widgets ---
+
+namespace {
+
+// find(name) for the widget readers: a miss is logged once per read.
+Node* named(const HeadlessHost& host, const std::string& name, const char* what) {
+    Node* node = host.find(name);
+    if (!node) log("HeadlessHost: %s of \"%s\": no such node in the running scene", what, name.c_str());
+    return node;
+}
+
+}  // namespace
+
+bool HeadlessHost::drag(const std::string& name, Vec2 to, int steps, int id) {
+    Node* node = find(name);
+    if (!node) {
+        log("HeadlessHost: drag of \"%s\" skipped, no such node in the running scene", name.c_str());
+        return false;
+    }
+    return drag(node, to, steps, id);
+}
+
+std::string HeadlessHost::text(const Node* node) {
+    if (auto* t = dynamic_cast<const ui::Text*>(node)) return t->string();
+    if (auto* a = dynamic_cast<const ui::AtlasText*>(node)) return a->string();
+    if (auto* b = dynamic_cast<const ui::Button*>(node)) return b->titleText();
+    return std::string();
+}
+
+std::string HeadlessHost::text(const std::string& name) const {
+    return text(named(*this, name, "text"));
+}
+
+std::string HeadlessHost::picturePath(const Node* node) {
+    if (auto* i = dynamic_cast<const ui::ImageView*>(node)) return i->picturePath();
+    if (auto* b = dynamic_cast<const ui::Button*>(node)) return b->normalPicturePath();
+    if (auto* l = dynamic_cast<const ui::LoadingBar*>(node)) return l->picturePath();
+    if (auto* a = dynamic_cast<const ui::AtlasText*>(node)) return a->charMapPath();
+    if (auto* s = dynamic_cast<const Sprite*>(node))
+        return s->texture() ? s->texture()->path() : std::string();
+    return std::string();
+}
+
+std::string HeadlessHost::picturePath(const std::string& name) const {
+    return picturePath(named(*this, name, "picture"));
+}
+
+float HeadlessHost::percent(const Node* node) {
+    auto* bar = dynamic_cast<const ui::LoadingBar*>(node);
+    return bar ? bar->percent() : -1.0f;
+}
+
+float HeadlessHost::percent(const std::string& name) const {
+    return percent(named(*this, name, "percent"));
+}
+
+bool HeadlessHost::isEffectivelyVisible(const std::string& name) const {
+    return isEffectivelyVisible(named(*this, name, "visibility"));
+}
+
+std::vector<ui::Widget*> HeadlessHost::listItems(const Node* node) {
+    auto* list = dynamic_cast<const ui::ListView*>(node);
+    return list ? list->items() : std::vector<ui::Widget*>();
+}
+
+std::vector<ui::Widget*> HeadlessHost::listItems(const std::string& name) const {
+    return listItems(named(*this, name, "list items"));
+}
+
+std::string HeadlessHost::playingAnimation(const Node* node) {
+    Timeline* timeline = node ? Timeline::runningOn(node) : nullptr;
+    return timeline && timeline->isPlaying() ? timeline->currentAnimation() : std::string();
+}
+
+std::string HeadlessHost::playingAnimation(const std::string& name) const {
+    return playingAnimation(named(*this, name, "animation"));
 }
 
 // --- observe ---

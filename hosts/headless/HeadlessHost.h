@@ -23,6 +23,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/shell/DeviceShell.h"
 #include "engine/storage/Store.h"
+#include "engine/ui/Widget.h"
 
 namespace e2d::host {
 
@@ -145,6 +146,28 @@ class HeadlessHost {
     Node* findInStack(const std::string& name) const;
     std::vector<Node*> findAll(const std::string& name) const;
     static std::vector<Node*> findAllIn(const Node* root, const std::string& name);
+
+    // Widgets by name in the running scene (nested layouts included, as find). A name nothing has
+    // is logged and reads as empty: "", -1, false, no items.
+    bool drag(const std::string& name, Vec2 to, int steps = 10, int id = 0);
+    // The string of a text or an atlas text, a button's title; "" for other nodes.
+    static std::string text(const Node* node);
+    std::string text(const std::string& name) const;
+    // The picture file a picture, button (its normal picture), loading bar, atlas text (its
+    // character map) or sprite shows; "" for other nodes and nodes without one.
+    static std::string picturePath(const Node* node);
+    std::string picturePath(const std::string& name) const;
+    // A loading bar's percentage; -1 for other nodes.
+    static float percent(const Node* node);
+    float percent(const std::string& name) const;
+    bool isEffectivelyVisible(const std::string& name) const;
+    // A list view's items in list order; none for other nodes.
+    static std::vector<ui::Widget*> listItems(const Node* node);
+    std::vector<ui::Widget*> listItems(const std::string& name) const;
+    // The timeline animation now playing on the node (started there and not paused, stopped or
+    // ended); "" when none.
+    static std::string playingAnimation(const Node* node);
+    std::string playingAnimation(const std::string& name) const;
 
     // Observe the engine.
     Scene* runningScene() const;
