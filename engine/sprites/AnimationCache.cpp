@@ -6,12 +6,18 @@ namespace e2d {
 
 AnimationCache& AnimationCache::instance() {
     static AnimationCache cache;
+    // Registered again after each process end, which forgets its steps.
+    if (!cache.registered_) {
+        cache.registered_ = true;
+        Lifetime::atProcessEnd([] {
+            cache.clear();
+            cache.registered_ = false;
+        });
+    }
     return cache;
 }
 
-AnimationCache::AnimationCache() {
-    Lifetime::atProcessEnd([] { instance().clear(); });
-}
+AnimationCache::AnimationCache() = default;
 
 AnimationCache::~AnimationCache() {
     clear();

@@ -25,6 +25,7 @@ class AnimationCache {
 
   private:
     AnimationCache();
+    bool registered_ = false;
     std::map<std::string, Ref<Animation>> animations_;
 };
 

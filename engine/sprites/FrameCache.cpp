@@ -40,12 +40,18 @@ bool readFrame(const std::string& atlasPath, const std::string& name, const rapi
 
 FrameCache& FrameCache::instance() {
     static FrameCache cache;
+    // Registered again after each process end, which forgets its steps.
+    if (!cache.registered_) {
+        cache.registered_ = true;
+        Lifetime::atProcessEnd([] {
+            cache.clear();
+            cache.registered_ = false;
+        });
+    }
     return cache;
 }
 
-FrameCache::FrameCache() {
-    Lifetime::atProcessEnd([] { instance().clear(); });
-}
+FrameCache::FrameCache() = default;
 
 FrameCache::~FrameCache() {
     clear();

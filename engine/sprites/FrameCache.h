@@ -41,6 +41,7 @@ class FrameCache {
 
   private:
     FrameCache();
+    bool registered_ = false;
     struct Entry {
         Ref<SpriteFrame> frame;
         std::string atlas;

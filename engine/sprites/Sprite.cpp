@@ -51,7 +51,7 @@ bool Sprite::init() {
 }
 
 bool Sprite::initWithFile(const std::string& file) {
-    init();
+    Sprite::init();  // not a subclass's init, which may itself call these
     if (file.empty()) {
         log("Sprite: no picture file given");
         return false;
@@ -61,14 +61,14 @@ bool Sprite::initWithFile(const std::string& file) {
 }
 
 bool Sprite::initWithTexture(Texture* texture) {
-    init();
+    Sprite::init();  // not a subclass's init, which may itself call these
     if (!texture) return false;
     setTexture(texture);
     return true;
 }
 
 bool Sprite::initWithTexture(Texture* texture, const Rect& rect) {
-    init();
+    Sprite::init();  // not a subclass's init, which may itself call these
     if (!texture) return false;
     texture_ = texture;
     setTextureRect(rect);
@@ -76,14 +76,14 @@ bool Sprite::initWithTexture(Texture* texture, const Rect& rect) {
 }
 
 bool Sprite::initWithFrame(SpriteFrame* frame) {
-    init();
+    Sprite::init();  // not a subclass's init, which may itself call these
     if (!frame) return false;
     setSpriteFrame(frame);
     return true;
 }
 
 bool Sprite::initWithFrameName(const std::string& name) {
-    init();
+    Sprite::init();  // not a subclass's init, which may itself call these
     SpriteFrame* frame = FrameCache::instance().frameByName(name);
     if (!frame) {
         log("Sprite: no sprite frame \"%s\"", name.c_str());

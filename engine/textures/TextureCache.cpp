@@ -7,15 +7,19 @@ namespace e2d {
 
 TextureCache& TextureCache::instance() {
     static TextureCache cache;
+    // Registered again after each process end, which forgets its steps.
+    if (!cache.registered_) {
+        cache.registered_ = true;
+        Lifetime::atProcessEnd([] {
+            cache.clear();
+            TextureLoader::forgetLoggedPlaceholders();
+            cache.registered_ = false;
+        });
+    }
     return cache;
 }
 
-TextureCache::TextureCache() {
-    Lifetime::atProcessEnd([] {
-        instance().clear();
-        TextureLoader::forgetLoggedPlaceholders();
-    });
-}
+TextureCache::TextureCache() = default;
 
 TextureCache::~TextureCache() {
     clear();

@@ -34,6 +34,7 @@ class TextureCache {
 
   private:
     TextureCache();
+    bool registered_ = false;
     std::map<std::string, Texture*> textures_;
 };
 

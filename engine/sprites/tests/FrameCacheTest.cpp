@@ -1,6 +1,8 @@
 #include "engine/sprites/FrameCache.h"
 
 #include "SpriteFixture.h"
+#include "engine/base/Lifetime.h"
+#include "engine/sprites/AnimationCache.h"
 #include "engine/sprites/Sprite.h"
 
 namespace {
@@ -105,6 +107,19 @@ TEST_F(FrameCacheTest, FramesHoldTheirAtlasTexture) {
     shown.reset();
     textures().removeUnusedTextures();
     EXPECT_FALSE(textures().contains("atlas/cars.png"));
+}
+
+TEST_F(FrameCacheTest, EveryProcessEndEmptiesTheCaches) {
+    for (int run = 0; run < 2; ++run) {
+        e2d::Files::instance().setSearchPaths({E2D_FIXTURES});  // the process end drops them too
+        ASSERT_TRUE(frames().addFramesFromFile("atlas/cars.plist"));
+        e2d::AnimationCache::instance().add(
+            e2d::Animation::createWithFrames({frames().frameByName("car_01.png")}, 0.1f), "ANI");
+        e2d::Lifetime::endProcess();
+        EXPECT_EQ(frames().size(), 0u) << "run " << run;
+        EXPECT_FALSE(frames().isFileLoaded("atlas/cars.plist")) << "run " << run;
+        EXPECT_EQ(e2d::AnimationCache::instance().get("ANI"), nullptr) << "run " << run;
+    }
 }
 
 TEST_F(FrameCacheTest, FramesAddedOneByOneStayWhenAtlasesGo) {

@@ -125,6 +125,8 @@ TEST_F(TextureCacheTest, TheProcessEndEmptiesTheCacheAndTheNotedPlaceholders) {
     LogCapture::clear();
     cache().load("imgs/gone.png");
     EXPECT_EQ(LogCapture::count("placeholder for imgs/gone.png"), 1) << "a new run notes it again";
+    e2d::Lifetime::endProcess();
+    EXPECT_EQ(cache().size(), 0u) << "every run ends clean, not only the first";
 }
 
 TEST_F(TextureCacheTest, AMissingFileGivesALabelledPlaceholderNotedOnce) {
