@@ -87,13 +87,27 @@ class HookSprite : public Sprite {
     }
 };
 
+// One whose own init starts from a frame.
+class TimeFishSprite : public Sprite {
+  public:
+    static TimeFishSprite* create() {
+        auto* s = new TimeFishSprite();
+        s->init();
+        s->autorelease();
+        return s;
+    }
+    bool init() override { return initWithFrameName("car_02.png"); }
+};
+
 TEST_F(SpriteTest, SubclassesStartFromAFrameName) {
+    ASSERT_NE(TimeFishSprite::create(), nullptr);
     EXPECT_EQ(HookSprite::create(), nullptr);
     ASSERT_TRUE(frames().addFramesFromFile("atlas/cars.plist"));
     HookSprite* hook = HookSprite::create();
     ASSERT_NE(hook, nullptr);
     EXPECT_EQ(hook->spriteFrame(), frames().frameByName("car_01.png"));
     EXPECT_EQ(hook->contentSize(), Size(32, 32));
+    EXPECT_EQ(TimeFishSprite::create()->spriteFrame(), frames().frameByName("car_02.png"));
 }
 
 TEST_F(SpriteTest, DrawsItsRectangleOverItsContent) {
