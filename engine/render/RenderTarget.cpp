@@ -39,6 +39,11 @@ RenderTarget::~RenderTarget() {
     PictureSaver::instance().forget(this);
 }
 
+void RenderTarget::cleanup() {
+    PictureSaver::instance().forget(this);
+    Node::cleanup();
+}
+
 void RenderTarget::begin() {
     if (canvas_) log("RenderTarget: begin() while drawing; started again");
     canvas_ = std::make_unique<Canvas>();

@@ -11,7 +11,7 @@
 // a node its content size is W x H and it draws its picture over it; it is a picture only after
 // end(). The save writes the picture as it is at the call into Files::writablePath() + the name,
 // on a worker, and calls back on the main thread in the next frame (PictureSaver); destroying the
-// target first drops the call.
+// target first, or removing it with clean-up (the way a closing form goes), drops the call.
 
 #include <memory>
 #include <string>
@@ -57,6 +57,7 @@ class RenderTarget : public Node {
     bool saveToFile(const std::string& relativeName, bool withAlpha = false, SaveDone done = nullptr);
 
     void draw(RenderContext& ctx, const Affine& world, uint8_t opacity, Color3B color) override;
+    void cleanup() override;
 
   private:
     RenderTarget() = default;

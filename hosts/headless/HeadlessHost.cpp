@@ -11,6 +11,8 @@
 #include "engine/base/Lifetime.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
+#include "engine/render/ImageCodec.h"
+#include "engine/render/SoftwareRenderer.h"
 #include "engine/layout/Timeline.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/View.h"
@@ -230,9 +232,32 @@ void HeadlessHost::endProcess() {
     Engine::instance().reset();
     Store::kill();
     RandomScript::clear();
+    renderer_.reset();  // a new process draws with fresh caches
     app_ = nullptr;
     alive_ = false;
     launched_ = false;
+}
+
+// --- the screen ---
+
+SoftwareRenderer& HeadlessHost::renderer() {
+    if (!renderer_) renderer_ = std::make_unique<SoftwareRenderer>();
+    return *renderer_;
+}
+
+Image HeadlessHost::screenshot() {
+    SoftwareRenderer& r = renderer();
+    if (!r.renderFrame()) log("HeadlessHost: no frame drawn for the screenshot; the last one is given");
+    return r.screenshot();
+}
+
+bool HeadlessHost::savePng(const std::string& path) {
+    Image shot = screenshot();
+    if (shot.empty()) {
+        log("HeadlessHost: nothing to write to %s", path.c_str());
+        return false;
+    }
+    return ImageCodec::writePng(path, shot);
 }
 
 void HeadlessHost::kill() {

@@ -18,12 +18,17 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/input/Touch.h"
+#include "engine/render/Image.h"
 #include "engine/scene/App.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/shell/DeviceShell.h"
 #include "engine/storage/Store.h"
 #include "engine/ui/Widget.h"
+
+namespace e2d {
+class SoftwareRenderer;
+}
 
 namespace e2d::host {
 
@@ -185,6 +190,14 @@ class HeadlessHost {
     static bool isEffectivelyVisible(const Node* node);  // its own and every ancestor's flag
     static std::uint8_t displayedOpacity(const Node* node);
 
+    // The screen: the running scene drawn now at the view's frame size (RGBA, rows top to bottom,
+    // the show-all fit's borders black). The software renderer is made at the first shot and kept
+    // for the process, so later shots reuse what it cached.
+    Image screenshot();
+    // The shot as a PNG file (no alpha); false with a log line when it cannot be written.
+    bool savePng(const std::string& path);
+    SoftwareRenderer& renderer();
+
     // The device.
     void setLanguage(int language);
     const std::string& writablePath() const { return writable_; }
@@ -220,6 +233,7 @@ class HeadlessHost {
     bool alive_ = false;
     bool launched_ = false;
     unsigned long posts_ = 0;
+    std::unique_ptr<SoftwareRenderer> renderer_;
 
     // The device as it was before the host, put back by the destructor.
     Size savedFrame_;
