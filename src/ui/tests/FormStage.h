@@ -34,6 +34,15 @@ class StageApp : public e2d::App {
     }
 };
 
+// A device with an empty scene and nothing on the search paths but its asset root.
+class BareStageApp : public e2d::App {
+  public:
+    bool onLaunch() override {
+        e2d::Engine::instance().runFirst(e2d::Scene::create());
+        return true;
+    }
+};
+
 // A form of any id that counts its closeForm calls and can build a layout.
 class ProbeForm : public Form {
   public:
