@@ -94,6 +94,7 @@ void Node::insertChild(Node* child, int z) {
     child->parent_ = this;
     child->z_ = z;
     child->arrival_ = nextArrival();
+    child->leaving_ = false;
     children_.push_back(child);
     reorderDirty_ = true;
 }
@@ -105,6 +106,7 @@ void Node::removeChild(Node* child, bool cleanup) {
 
 void Node::detachChild(Node* child, bool cleanup) {
     Ref<Node> hold(child);  // exit handlers run before the parent lets go
+    child->leaving_ = false;
     if (child->running_) child->exitTree_();
     // An exit handler may have removed or moved the child itself; then that removal stands.
     if (child->parent_ != this) return;
@@ -129,10 +131,27 @@ void Node::removeChildByName(const std::string& name, bool cleanup) {
 }
 
 void Node::removeAllChildren(bool cleanup) {
-    // Children that exit handlers add meanwhile stay.
+    if (children_.empty()) return;
+    // Exit handlers run first, last child first, then the children still here leave in one pass.
+    // Children that handlers add meanwhile stay; those they remove or move are theirs.
     std::vector<Ref<Node>> kids(children_.rbegin(), children_.rend());
-    for (auto& c : kids)
-        if (c->parent_ == this) detachChild(c.get(), cleanup);
+    for (auto& c : kids) c->leaving_ = true;
+    for (auto& c : kids) {
+        if (!c->leaving_ || c->parent_ != this) continue;
+        if (c->running_) c->exitTree_();
+        if (c->leaving_ && c->parent_ == this && cleanup) c->cleanup();
+    }
+    std::vector<Node*> stay;
+    for (Node* c : children_) {
+        if (c->leaving_) {
+            c->leaving_ = false;
+            c->parent_ = nullptr;
+            c->release();  // the snapshot still holds it
+        } else {
+            stay.push_back(c);
+        }
+    }
+    children_.swap(stay);
 }
 
 Node* Node::childByTag(int tag) const {

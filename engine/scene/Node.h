@@ -201,7 +201,8 @@ class Node : public Object {
 
     bool running_ = false;
     bool paused_ = false;
-    unsigned exits_ = 0;  // counts exits, so an entry can tell that a handler took the node off again
+    unsigned exits_ = 0;    // counts exits, so an entry can tell that a handler took the node off again
+    bool leaving_ = false;  // part of a removeAllChildren under way
 };
 
 }  // namespace e2d

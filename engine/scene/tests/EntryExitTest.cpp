@@ -139,6 +139,26 @@ TEST_F(EntryExit, ANodeWhoseExitRemovesItAgainIsRemovedOnce) {
     EXPECT_EQ(journal_, (Journal{"+a", "-a", "~a"}));
 }
 
+TEST_F(EntryExit, RemoveAllChildrenWhileExitHandlersChangeTheChildren) {
+    e2d::Node* root = addNode();
+    auto* a = probe("a", root);
+    probe("b", root);
+    auto* c = probe("c", root);
+    e2d::AutoreleasePool::drain();
+    journal_.clear();
+    // The last child exits first: c takes b away and adds a newcomer, which stays.
+    c->onExitDo = [this, root](ProbeLayer*) {
+        root->removeChildByName("b");
+        probe("new", root);
+    };
+    a->onExitDo = [](ProbeLayer* self) { self->removeFromParent(); };  // already on its way out
+    root->removeAllChildren();
+    EXPECT_EQ(journal_, (Journal{"-c", "-b", "+new", "-a", "~c", "~b", "~a"}));
+    ASSERT_EQ(root->childCount(), 1u);
+    EXPECT_EQ(root->children().front()->name(), "new");
+    EXPECT_TRUE(root->children().front()->isRunning());
+}
+
 TEST_F(EntryExit, APushExitsTheCoveredTreeAndAPopEntersItAgain) {
     auto* a = probe("a", scene_);
     auto* b = probe("b", a);
