@@ -39,6 +39,8 @@ e2d::Node* LoadingForm::buildLoadingLayout(Form* form) {
     }
     form->addChild(root, 1);
     GTools* tools = GTools::getInstance();
+    for (const char* name : {"Img_Bg", "Img_Bg_Loading"})
+        if (!getChildWidgetByName(root, name)) e2d::log("LoadingForm: \"%s\" has no %s", kLayout, name);
     tools->layoutScale(getChildWidgetByName(root, "Img_Bg"));
     tools->autoLayoutNode(getChildWidgetByName(root, "Img_Bg_Loading"), 6);
     if (e2d::Timeline* timeline = e2d::Timeline::create(kLayout)) {
