@@ -221,9 +221,13 @@ void Node::setAnchorIgnored(bool ignored) {
 }
 
 Affine Node::localTransform() const {
-    // Rotation is clockwise in degrees, as on screen with y up.
-    double rad = -rotation_ * kPi / 180.0;
-    float cs = static_cast<float>(std::cos(rad)), sn = static_cast<float>(std::sin(rad));
+    // Rotation is clockwise in degrees, as on screen with y up. Most nodes never turn: no trig then.
+    float cs = 1, sn = 0;
+    if (rotation_ != 0) {
+        double rad = -rotation_ * kPi / 180.0;
+        cs = static_cast<float>(std::cos(rad));
+        sn = static_cast<float>(std::sin(rad));
+    }
     Vec2 ap = anchorIgnored_ ? Vec2() : Vec2(anchor_.x * size_.width, anchor_.y * size_.height);
     Affine t;
     t.a = cs * scaleX_;
