@@ -123,6 +123,8 @@ void Text::draw(RenderContext& ctx, const Affine& world, uint8_t opacity, Color3
     style.outlineSize = outlineSize_;
     style.align = hAlign_ == TextHAlign::LEFT ? -1 : hAlign_ == TextHAlign::CENTER ? 0 : 1;
     style.verticalAlign = vAlign_ == TextVAlign::TOP ? -1 : vAlign_ == TextVAlign::CENTER ? 0 : 1;
+    // A fixed text area keeps long strings inside its width.
+    style.wrap = area_.width > 0;
     Size s = contentSize();
     ctx.drawText(string_, Rect(0, 0, s.width, s.height), world, style, opacity);
 }

@@ -1,0 +1,48 @@
+#pragma once
+// The desktop program's command line:
+//
+//   tandrel_desktop [--size WxH] [--language en|zh|N]                  a window
+//   tandrel_desktop --headless [--size WxH] [--language ...] [--seconds S]
+//                   [--script FILE] [--tap T X Y] [--tap-name T NAME] [--drag T X1 Y1 X2 Y2]
+//                   [--back T] [--shot T FILE]...                      no window
+//
+// Times are seconds from launch on the stepped clock, points design points. A script file holds
+// the input lines of the headless host's scripts (hosts/headless/Script.h) and "<seconds> shot
+// <file>" lines; the command line's inputs join them. Without --seconds a headless run lasts until
+// the last event or shot (at least 3 s).
+
+#include <string>
+#include <vector>
+
+#include "engine/base/Geometry.h"
+#include "hosts/headless/Script.h"
+
+namespace e2d::host {
+
+class DesktopOptions {
+  public:
+    struct Shot {
+        double at = 0;
+        std::string path;
+    };
+
+    Size frameSize{1136, 640};
+    int language = 0;  // an e2d::Language value
+    bool headless = false;
+    double seconds = -1;  // -1: as long as the events and shots need
+    std::string scriptPath;
+    std::string scriptText;  // the script file's lines after the command line's, without shot lines
+    std::vector<Shot> shots;
+    bool help = false;
+
+    // False with the reason in error for a command line that does not parse.
+    static bool parse(int argc, const char* const* argv, DesktopOptions& out, std::string& error);
+    static std::string usage(const char* program);
+    // The script file's text split into its shot lines and the rest; a shot line that does not
+    // parse is logged and skipped.
+    void takeScript(const std::string& text);
+    // How long a headless run goes.
+    double runSeconds(const Script& script) const;
+};
+
+}  // namespace e2d::host

@@ -1,0 +1,54 @@
+#pragma once
+// The game in an SDL2 window: the framebuffer shown at 60 frames a second in real time, the engine
+// stepped at its frame interval (a slow frame is caught up with a few steps, never more). The left
+// mouse button is the finger (began, moved, ended at the pixel under it, through the view's fit),
+// Escape and the back button are the back key, minimising and restoring are the background and
+// foreground events, closing the window ends the game. Resizing changes the frame size; the
+// design stays as the launch set it.
+
+#include <memory>
+#include <string>
+
+#include "engine/base/Geometry.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+union SDL_Event;
+
+namespace e2d {
+class SoftwareRenderer;
+}
+
+namespace e2d::host {
+
+class HeadlessHost;
+
+class DesktopWindow {
+  public:
+    DesktopWindow();
+    ~DesktopWindow();
+    DesktopWindow(const DesktopWindow&) = delete;
+    DesktopWindow& operator=(const DesktopWindow&) = delete;
+
+    // False (with the reason logged) when there is no display to open a window on.
+    bool open(const std::string& title, Size frame);
+    // Runs the game until the window is closed; the exit code.
+    int run(HeadlessHost& host);
+
+  private:
+    void handle(const SDL_Event& e, HeadlessHost& host);
+    void resized(int w, int h);
+    void present();
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* sdl_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    int textureW_ = 0, textureH_ = 0;
+    std::unique_ptr<SoftwareRenderer> renderer_;
+    bool quit_ = false;
+    bool minimised_ = false;
+    bool fingerDown_ = false;
+};
+
+}  // namespace e2d::host
