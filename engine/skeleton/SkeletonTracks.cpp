@@ -157,7 +157,7 @@ void SkeletonTracks::advance(int track, double dt) {
                 until = p;
             }
         }
-        if (!fireKeys(track, from, until)) return;
+        if (!fireKeys(track, from, until, switching)) return;
         t = find(track);  // still there: fireKeys said nothing changed it
         t->entry.time = until;
         t->entry.started = true;
@@ -168,7 +168,7 @@ void SkeletonTracks::advance(int track, double dt) {
     }
 }
 
-bool SkeletonTracks::fireKeys(int track, double from, double to) {
+bool SkeletonTracks::fireKeys(int track, double from, double to, bool leaving) {
     Track* t = find(track);
     const Entry& e = t->entry;
     const SkeletonData::Animation* anim = e.data;
@@ -194,6 +194,8 @@ bool SkeletonTracks::fireKeys(int track, double from, double to) {
         first = last - kMaxLoopsPerUpdate;
     }
     for (double k = first; k <= last; k += 1) {
+        // A loop that would start just as the entry is left never plays: not even its keys at 0.
+        if (leaving && k > 0 && k * d >= to - kEps) break;
         for (const SkeletonData::EventKey& key : anim->events)
             if (crossed(k * d + key.time, lo, to) &&
                 !fireEvent(track, find(track)->entry, key, static_cast<unsigned>(k)))

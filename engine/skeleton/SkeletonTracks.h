@@ -90,9 +90,9 @@ class SkeletonTracks {
     Track* find(int track);
     void touch(Track& t) { t.serial = ++serial_; }
     void advance(int track, double dt);
-    // Fires the keys of the track's entry in (from, to], from the start when it has not started.
-    // False when a listener changed the track.
-    bool fireKeys(int track, double from, double to);
+    // Fires the keys of the track's entry in (from, to], from the start when it has not started;
+    // `leaving`: the entry is left at `to`. False when a listener changed the track.
+    bool fireKeys(int track, double from, double to, bool leaving);
     bool fireEvent(int track, const Entry& e, const SkeletonData::EventKey& key, unsigned loop);
     bool fireEnd(int track, const Entry& e);
     double takeOverTime(const Entry& current, const Entry& next) const;
