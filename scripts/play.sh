@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs the game. With a display it opens the game's window; without one it
-# runs the game headless and says so.
+# says so, runs the game headless and writes a screenshot of the title screen.
+# Options go to the game: --size WxH (default 1136x640), --language en|zh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
@@ -9,8 +10,20 @@ build=build/release
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DE2D_TESTS=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)"
 
-if [ -x "$build/hosts/tandrel_desktop" ] && [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-    exec "$build/hosts/tandrel_desktop" "$@"
+desktop="$build/hosts/tandrel_desktop"
+if [ ! -x "$desktop" ]; then
+    echo "The window program was not built (SDL2 is missing): running the game headless." >&2
+    exec "$build/hosts/tandrel_headless"
 fi
-echo "No display here: running the game headless." >&2
-exec "$build/hosts/tandrel_headless" "$@"
+
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+    status=0
+    "$desktop" "$@" || status=$?
+    # 3: the display could not be opened after all.
+    [ "$status" -ne 3 ] && exit "$status"
+fi
+
+shot="$PWD/build/title-screen.png"
+echo "No display here: running the game headless for 3 s and taking a screenshot of the title screen." >&2
+"$desktop" --headless "$@" --seconds 3 --shot 3 "$shot" >/dev/null
+echo "Screenshot of the title screen: $shot" >&2

@@ -3,13 +3,37 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdlib>
 
 #include "engine/base/Log.h"
 
 namespace e2d::host {
 
+namespace {
+
+bool exists(const std::string& path) {
+    return !path.empty() && ::access(path.c_str(), F_OK) == 0;
+}
+
+// Without a sound card or a sound server the audio libraries only fill the terminal with errors.
+bool soundDeviceLikely() {
+    if (std::getenv("SDL_AUDIODRIVER") || std::getenv("PULSE_SERVER")) return true;
+    if (exists("/dev/snd")) return true;
+    const char* run = std::getenv("XDG_RUNTIME_DIR");
+    std::string dir = run ? run : "";
+    return exists(dir + "/pulse/native") || exists(dir + "/pipewire-0");
+}
+
+}  // namespace
+
 std::unique_ptr<SdlAudio> SdlAudio::open() {
+    if (!soundDeviceLikely()) {
+        log("SdlAudio: no sound device here; the game stays silent");
+        return nullptr;
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         log("SdlAudio: no audio output (%s); the game stays silent", SDL_GetError());
         return nullptr;
