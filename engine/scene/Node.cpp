@@ -38,10 +38,10 @@ Node::~Node() {
     engine.scheduler().unscheduleAllFor(this);
     // A stop hook may start another action on this node; stop those too, until none is left.
     while (!actions_.empty()) {
-        std::vector<Ref<Action>> old;
+        std::vector<RunningAction> old;
         old.swap(actions_);
-        for (auto& a : old)
-            if (a && !a->isStopped()) a->stop();
+        for (auto& r : old)
+            if (r.action && !r.action->isStopped()) r.action->stop();
     }
     engine.actions().remove(this);
     for (Node* c : children_) {
@@ -289,8 +289,9 @@ Action* Node::runAction(Action* action) {
         log("Node::runAction: the action already runs on a node; ignored");
         return action;
     }
-    actions_.emplace_back(action);
-    Engine::instance().actions().add(this);
+    Engine& engine = Engine::instance();
+    actions_.push_back({Ref<Action>(action), engine.frames()});
+    engine.actions().add(this);
     action->start(this);
     return action;
 }
@@ -298,14 +299,16 @@ Action* Node::runAction(Action* action) {
 void Node::stepActions_(float dt) {
     bool outer = !steppingActions_;
     steppingActions_ = true;
+    const unsigned long frame = Engine::instance().frames();
     std::size_t n = actions_.size();
     for (std::size_t i = 0; i < n && i < actions_.size(); ++i) {
-        Ref<Action> a = actions_[i];
+        if (actions_[i].frame == frame) continue;  // started earlier in this frame
+        Ref<Action> a = actions_[i].action;
         if (!a || a->isStopped()) continue;
         a->run(dt);
         if (a->isDone() && !a->isStopped()) {
             a->stop();
-            if (i < actions_.size() && actions_[i] == a) actions_[i].reset();
+            if (i < actions_.size() && actions_[i].action == a) actions_[i].action.reset();
         }
         if (!isActive()) break;  // a callback took the node off the stage or paused it
     }
@@ -317,20 +320,20 @@ void Node::stepActions_(float dt) {
 
 void Node::compactActions() {
     actions_.erase(std::remove_if(actions_.begin(), actions_.end(),
-                                  [](const Ref<Action>& a) { return !a || a->isStopped(); }),
+                                  [](const RunningAction& r) { return !r.action || r.action->isStopped(); }),
                    actions_.end());
     if (actions_.empty()) Engine::instance().actions().remove(this);
 }
 
 void Node::stopAllActions() {
     // stop() hooks may start new actions; those survive.
-    std::vector<Ref<Action>> old;
+    std::vector<RunningAction> old;
     old.swap(actions_);
-    for (auto& a : old)
-        if (a && !a->isStopped()) a->stop();
+    for (auto& r : old)
+        if (r.action && !r.action->isStopped()) r.action->stop();
     if (steppingActions_) {
         // Keep the vector's shape while the step loop walks it.
-        for (auto& a : old) a.reset();
+        for (auto& r : old) r.action.reset();
         old.insert(old.end(), actions_.begin(), actions_.end());
         actions_.swap(old);
     } else {
@@ -339,10 +342,10 @@ void Node::stopAllActions() {
 }
 
 void Node::stopAction(Action* action) {
-    for (auto& a : actions_)
-        if (a.get() == action) {
-            Ref<Action> hold = a;
-            if (!steppingActions_) a.reset();
+    for (auto& r : actions_)
+        if (r.action.get() == action) {
+            Ref<Action> hold = r.action;
+            if (!steppingActions_) r.action.reset();
             if (!hold->isStopped()) hold->stop();
             break;
         }
@@ -354,14 +357,15 @@ void Node::stopActionByTag(int tag) {
 }
 
 Action* Node::actionByTag(int tag) const {
-    for (auto& a : actions_)
-        if (a && !a->isStopped() && a->tag() == tag) return a.get();
+    for (auto& r : actions_)
+        if (r.action && !r.action->isStopped() && r.action->tag() == tag) return r.action.get();
     return nullptr;
 }
 
 std::size_t Node::runningActionCount() const {
-    return static_cast<std::size_t>(std::count_if(actions_.begin(), actions_.end(),
-                                                  [](const Ref<Action>& a) { return a && !a->isStopped(); }));
+    return static_cast<std::size_t>(
+        std::count_if(actions_.begin(), actions_.end(),
+                      [](const RunningAction& r) { return r.action && !r.action->isStopped(); }));
 }
 
 void Node::pause() {

@@ -114,7 +114,8 @@ class Node : public Object {
     void setColorCascades(bool on) { cascadeColor_ = on; }
     bool colorCascades() const { return cascadeColor_; }
 
-    // Actions. runAction starts the action on this node at once; it steps from the next frame on.
+    // Actions. runAction starts the action on this node at once; it steps from the next frame on,
+    // whichever part of a frame it was started in. A node's actions step in the order started.
     Action* runAction(Action* action);
     void stopAllActions();
     void stopAction(Action* action);
@@ -178,7 +179,11 @@ class Node : public Object {
     Node* parent_ = nullptr;
     mutable std::vector<Node*> children_;
     mutable bool reorderDirty_ = false;
-    std::vector<Ref<Action>> actions_;
+    struct RunningAction {
+        Ref<Action> action;
+        unsigned long frame;  // the frame it was started in: it steps from the next one on
+    };
+    std::vector<RunningAction> actions_;
     bool steppingActions_ = false;
     std::vector<Listener*> listeners_;
 

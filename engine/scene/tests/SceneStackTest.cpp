@@ -223,6 +223,48 @@ TEST_F(SceneStack, AFrameRunsActionsThenTimersThenHooksThenTheSwitchThenTheDrain
     engine().reset();  // b writes to order when it goes
 }
 
+TEST_F(SceneStack, AnActionStartedAnywhereInAFrameFirstStepsInTheNextOne) {
+    struct Case {
+        const char* name;
+        // Starts the counting action on target during frame 1 (or before it).
+        std::function<void(e2d::Node* earlier, e2d::Node* target, e2d::Action* act)> arm;
+    };
+    const Case cases[] = {
+        {"between frames", [](e2d::Node*, e2d::Node* t, e2d::Action* a) { t->runAction(a); }},
+        {"by an earlier node's action, on a node that has actions",
+         [](e2d::Node* e, e2d::Node* t, e2d::Action* a) {
+             e2d::Ref<e2d::Action> keep(a);
+             e->runAction(CallNow::create([t, keep] { t->runAction(keep.get()); }));
+         }},
+        {"by the node's own action",
+         [](e2d::Node*, e2d::Node* t, e2d::Action* a) {
+             e2d::Ref<e2d::Action> keep(a);
+             t->runAction(CallNow::create([t, keep] { t->runAction(keep.get()); }));
+         }},
+        {"by a timer",
+         [](e2d::Node*, e2d::Node* t, e2d::Action* a) {
+             e2d::Ref<e2d::Action> keep(a);
+             t->scheduleOnce([t, keep](float) { t->runAction(keep.get()); }, 0, "go");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        start("a");
+        e2d::Node* earlier = addNode(engine().runningScene());
+        e2d::Node* target = addNode(engine().runningScene());
+        int busy = 0, counted = 0;
+        earlier->runAction(CountAction::create(&busy));
+        target->runAction(CountAction::create(&busy));
+        bool between = std::string(c.name) == "between frames";
+        if (!between) steps(1);  // frame 1 is an ordinary one
+        c.arm(earlier, target, CountAction::create(&counted));
+        steps(1);
+        EXPECT_EQ(counted, between ? 1 : 0) << "stepped in the frame that started it";
+        steps(1);
+        EXPECT_EQ(counted, between ? 2 : 1);
+    }
+}
+
 TEST_F(SceneStack, AStoppedLoopRunsNoFrame) {
     start("a");
     e2d::Node* n = addNode(engine().runningScene());
