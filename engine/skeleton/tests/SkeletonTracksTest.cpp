@@ -131,6 +131,13 @@ TEST_F(SkeletonTracksTest, EventsAndEndsFireInTheFrameTheirTimeIsCrossed) {
     EXPECT_EQ(fired[1].event.stringValue, "bang");
     EXPECT_FLOAT_EQ(fired[1].time, 0.5f);
     EXPECT_EQ(fired[2].event.intValue, 7);
+
+    // Queued behind the ended entry, the next one starts in the next frame, from 0.
+    n->addAnimation(0, "loop", true);
+    j.run(1);
+    EXPECT_EQ(n->currentAnimation(0), "loop");
+    EXPECT_NEAR(n->trackTime(0), kFrame, 1e-6);
+    EXPECT_EQ(j.lines.back(), "loop:start@91");
 }
 
 TEST_F(SkeletonTracksTest, ALoopFiresItsEventsAndItsEndOnEveryLoop) {
