@@ -24,8 +24,6 @@ constexpr const char* kLayout = "ui/UI_UnlockItem.csb";
 constexpr const char* kOuterPanel = "Panel_Game";
 constexpr const char* kDialogPanel = "Img_Center";
 constexpr int kClickSound = 4;
-constexpr int kCategoryProp = 1;
-constexpr int kCategoryDecoration = 2;
 constexpr float kCloseButtonDelay = 0.6f;
 constexpr float kTitleBounceDelay = 0.5f;
 constexpr float kButtonDelay = 0.2f;
@@ -66,11 +64,11 @@ void UnlockItemForm::show() {
 UnlockItemForm::Selection UnlockItemForm::selection() const {
     Selection s;
     ItemList* items = ItemList::getInstance();
-    if (itemCategory_ == kCategoryProp && itemType_ >= 1 && itemType_ <= 3) {
+    if (itemCategory_ == ITEM_TYPE_PROPS && itemType_ >= 1 && itemType_ <= 3) {
         if (const Props* prop = items->getPropsByTypeAndID(itemType_, itemId_)) {
             s = {true, false, prop->getKey(), entry(prop->getPic(), 0), prop->getPrice(), prop->getMsgId()};
         }
-    } else if (itemCategory_ == kCategoryProp && itemType_ == 0) {
+    } else if (itemCategory_ == ITEM_TYPE_PROPS && itemType_ == 0) {
         if (const Module* station = items->getModuleByID(itemId_)) {
             s = {true,
                  true,
@@ -79,7 +77,7 @@ UnlockItemForm::Selection UnlockItemForm::selection() const {
                  station->getPrice(),
                  station->getMsgId()};
         }
-    } else if (itemCategory_ == kCategoryDecoration && itemType_ >= 1 && itemType_ <= 6) {
+    } else if (itemCategory_ == ITEM_TYPE_DECORATION && itemType_ >= 1 && itemType_ <= 6) {
         if (const Decoration* deco = items->getDecorationByID(itemId_)) {
             s = {true, false, deco->getKey(), entry(deco->getPic(), 0), deco->getCoin(), deco->getMsgId()};
         }
@@ -120,8 +118,8 @@ void UnlockItemForm::onEnter() {
     Form::onEnter();
     const Selection s = selection();
     if (!s.found) {
-        e2d::log("UnlockItemForm: no item of category %d, type %d, id %d; nothing to unlock", itemCategory_,
-                 itemType_, itemId_);
+        e2d::log("UnlockItemForm: no item of category %d, type %d, id %d; nothing to unlock",
+                 static_cast<int>(itemCategory_), itemType_, itemId_);
         return;
     }
     if (auto* icon = dynamic_cast<e2d::ui::ImageView*>(getChildWidgetByName(root_, "Img_Icon"))) {
@@ -181,8 +179,8 @@ void UnlockItemForm::onUnlockTouch(e2d::ui::Widget* button, e2d::ui::TouchEventT
 void UnlockItemForm::unlockWithCoins() {
     const Selection s = selection();
     if (!s.found) {
-        e2d::log("UnlockItemForm: no item of category %d, type %d, id %d; nothing unlocked", itemCategory_,
-                 itemType_, itemId_);
+        e2d::log("UnlockItemForm: no item of category %d, type %d, id %d; nothing unlocked",
+                 static_cast<int>(itemCategory_), itemType_, itemId_);
         return;
     }
     SaveManage* save = SaveManage::getInstance();

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "engine/ui/Widget.h"
+#include "ui/EItemType.h"
 #include "ui/Form.h"
 
 class UnlockItemForm : public Form {
@@ -40,8 +41,8 @@ class UnlockItemForm : public Form {
     void setItemId(int id) { itemId_ = id; }
     int getItemType() const { return itemType_; }
     void setItemType(int type) { itemType_ = type; }
-    int getItemCategory() const { return itemCategory_; }
-    void setItemCategory(int category) { itemCategory_ = category; }
+    EItemType getItemCategory() const { return itemCategory_; }
+    void setItemCategory(EItemType category) { itemCategory_ = category; }
 
     e2d::Node* root() const { return root_; }
 
@@ -69,7 +70,7 @@ class UnlockItemForm : public Form {
 
     int itemId_ = 0;
     int itemType_ = 0;
-    int itemCategory_ = 0;
+    EItemType itemCategory_ = static_cast<EItemType>(0);
     e2d::Node* root_ = nullptr;
     bool closing_ = false;
 };
