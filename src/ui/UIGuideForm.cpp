@@ -24,6 +24,14 @@ UIGuideForm::UIGuideForm() : Form(WINDOW_ID_GUIDE) {
     enableBackKey_ = false;
 }
 
+UIGuideForm::~UIGuideForm() {
+    // Built but never on the stage, it still has its listener, whose handler points here.
+    if (touchListener_) {
+        e2d::Engine::instance().dispatcher().removeListener(touchListener_.get());
+        touchListener_->onBegan = nullptr;
+    }
+}
+
 bool UIGuideForm::init() {
     if (!Form::init()) return false;
 

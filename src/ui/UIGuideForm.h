@@ -15,6 +15,7 @@ class UIGuideForm : public Form {
 
     static UIGuideForm* create();
     UIGuideForm();
+    ~UIGuideForm() override;
 
     bool init() override;
     void onExit() override;

@@ -135,6 +135,15 @@ TEST_F(GuideTest, LeavingTheStageTakesItsTouchListenerAway) {
     EXPECT_EQ(clicks, 1);
 }
 
+TEST_F(GuideTest, AnOverlayNeverOnTheStageLeavesNoListenerBehind) {
+    {
+        e2d::Ref<UIGuideForm> unused(UIGuideForm::create());
+        host.step();
+    }
+    host.tap(button->position());
+    EXPECT_EQ(clicks, 1);
+}
+
 TEST(GuideWithoutLayout, BuildsAnEmptyOverlayAndLogsIt) {
     e2d::host::BootOptions options;
     options.assetRoot = std::string(E2D_FIXTURES) + "/no_such_root";
