@@ -1,6 +1,7 @@
 #pragma once
 // Where every pop-up form goes when it is shown: over the running scene at the pop-up z-order.
-// The one place that knows which scene node takes the pop-ups.
+// The one place that knows which scene node takes the pop-ups: the game scene's pop-up layer
+// while the game scene runs, the running scene itself otherwise.
 
 namespace e2d {
 class Node;
