@@ -12,7 +12,7 @@ struct ContextAttrs {
 };
 
 class App {
-public:
+  public:
     App();
     virtual ~App();
     virtual bool onLaunch() = 0;

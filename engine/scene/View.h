@@ -13,7 +13,7 @@ namespace e2d {
 enum class FitPolicy { ShowAll };
 
 class View : public Object {
-public:
+  public:
     // A view over the device's surface (its size comes from Engine::setDeviceFrameSize).
     static View* create(const std::string& name);
     const std::string& name() const { return name_; }
@@ -33,7 +33,7 @@ public:
     Vec2 toDesign(Vec2 pixel) const;
     Vec2 toPixels(Vec2 design) const;
 
-private:
+  private:
     explicit View(std::string name) : name_(std::move(name)) {}
     void refit();
 
