@@ -429,12 +429,12 @@ std::vector<Node*> HeadlessHost::findAll(const std::string& name) const {
 }
 
 Node* HeadlessHost::findInStack(const std::string& name) const {
-    Node* found = find(name);
-    // The engine shows only its running scene so far; covered scenes cannot be searched yet.
-    if (!found && sceneCount() > 1)
-        log("HeadlessHost: \"%s\" not in the running scene; the %zu covered scene(s) were not searched",
-            name.c_str(), sceneCount() - 1);
-    return found;
+    if (Node* found = find(name)) return found;
+    // Then the covered scenes, the one just below the running scene first.
+    const auto& stack = Engine::instance().scenes();
+    for (auto it = stack.rbegin(); it != stack.rend(); ++it)
+        if (Node* found = findIn(*it, name)) return found;
+    return nullptr;
 }
 
 // --- widgets ---

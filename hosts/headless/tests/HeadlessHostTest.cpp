@@ -402,6 +402,19 @@ TEST_F(HeadlessHostTest, BackKeyIsPressedThenReleased) {
 
 // --- find ---
 
+TEST_F(HeadlessHostTest, FindInStackReachesScenesCoveredByAPush) {
+    g_probe.build = [](Scene* s) { addBox(s, "Below", Rect(0, 0, 10, 10), 0); };
+    HeadlessHost host(entry());
+    Scene* top = Scene::create();
+    addBox(top, "Above", Rect(0, 0, 10, 10), 0);
+    Engine::instance().pushScene(top);
+    host.step();
+    EXPECT_EQ(host.find("Below"), nullptr);  // covered
+    ASSERT_NE(host.findInStack("Below"), nullptr);
+    EXPECT_EQ(host.findInStack("Above"), host.find("Above"));
+    EXPECT_EQ(host.findInStack("Nowhere"), nullptr);
+}
+
 TEST_F(HeadlessHostTest, FindIsDepthFirstRootFirst) {
     g_probe.build = [](Scene* s) {
         s->setName("Root");
