@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/base/Log.h"
+#include "engine/render/AffineBlitter.h"
 #include "engine/render/FontSet.h"
 #include "engine/textures/Texture.h"
 
@@ -23,13 +24,10 @@ bool finite(const Affine& m) {
 bool near(float v, float target) {
     return std::fabs(v - target) < 1e-4f;
 }
-bool nearWhole(float v) {
-    return std::fabs(v - std::round(v)) < 1e-3f;
-}
 
-// Lands on whole pixels at its own size: drawn as a plain copy.
-bool pixelAligned(const Affine& m) {
-    return near(m.a, 1) && near(m.d, 1) && near(m.b, 0) && near(m.c, 0) && nearWhole(m.tx) && nearWhole(m.ty);
+// At its own size, upright: drawn as a plain copy.
+bool unitLinear(const Affine& m) {
+    return near(m.a, 1) && near(m.d, 1) && near(m.b, 0) && near(m.c, 0);
 }
 
 std::uint32_t premultiplied(Color4B c, std::uint8_t opacity) {
@@ -130,41 +128,122 @@ PixelBox Canvas::deviceBox(const Rect& rect, const Affine& m) const {
     return b.intersect(clip_);
 }
 
-void Canvas::composite(pixman_image* src, pixman_image* mask, const Affine& m, int width, int height,
-                       bool smooth, int op) {
-    PixelBox area;
-    if (pixelAligned(m)) {
+void Canvas::composite(pixman_image* shape, bool shapeIsMask, pixman_image* other, const Affine& m, int width,
+                       int height, bool smooth, int op) {
+    pixman_image* src = shapeIsMask ? other : shape;
+    pixman_image* mask = shapeIsMask ? shape : other;
+    pixman_image* dst = surface_->image();
+    auto run = [&](const PixelBox& area, int sx, int sy) {
+        if (shapeIsMask)
+            pixman_image_composite32(static_cast<pixman_op_t>(op), src, mask, dst, 0, 0, sx, sy, area.x0,
+                                     area.y0, area.width(), area.height());
+        else
+            pixman_image_composite32(static_cast<pixman_op_t>(op), src, mask, dst, sx, sy, 0, 0, area.x0,
+                                     area.y0, area.width(), area.height());
+        ++stats_.draws;
+    };
+    if (unitLinear(m)) {
+        // At its own size: a plain copy at the nearest whole pixel.
         int ox = static_cast<int>(std::lround(m.tx)), oy = static_cast<int>(std::lround(m.ty));
-        PixelBox placed{ox, oy, ox + width, oy + height};
-        area = placed.intersect(clip_);
+        PixelBox area = PixelBox{ox, oy, ox + width, oy + height}.intersect(clip_);
         if (area.empty()) {
             ++stats_.culled;
             return;
         }
-        pixman_image_set_transform(src, nullptr);
-        pixman_image_set_filter(src, PIXMAN_FILTER_NEAREST, nullptr, 0);
-        pixman_image_composite32(static_cast<pixman_op_t>(op), src, mask, surface_->image(), area.x0 - ox,
-                                 area.y0 - oy, 0, 0, area.x0, area.y0, area.width(), area.height());
-        ++stats_.draws;
+        pixman_image_set_transform(shape, nullptr);
+        pixman_image_set_filter(shape, PIXMAN_FILTER_NEAREST, nullptr, 0);
+        run(area, area.x0 - ox, area.y0 - oy);
         return;
     }
-    Rect r = m.apply(Rect(0, 0, static_cast<float>(width), static_cast<float>(height)));
+    pixman_transform_t t;
+    if (!inverseTransform(m, t)) {
+        ++stats_.culled;
+        return;
+    }
+    bool upright = near(m.b, 0) && near(m.c, 0);
+    PixelBox area;
+    if (upright) {
+        // Scaled but not turned: the pixels whose centres fall inside, the edge pixels repeated
+        // outward, which keeps pixman on its fast scaling paths and the edges crisp.
+        area = deviceBox(Rect(0, 0, static_cast<float>(width), static_cast<float>(height)), m);
+    } else {
+        Rect r = m.apply(Rect(0, 0, static_cast<float>(width), static_cast<float>(height)));
+        PixelBox b;
+        b.x0 = static_cast<int>(std::floor(std::max(-1e6f, r.minX())));
+        b.y0 = static_cast<int>(std::floor(std::max(-1e6f, r.minY())));
+        b.x1 = static_cast<int>(std::ceil(std::min(1e6f, r.maxX())));
+        b.y1 = static_cast<int>(std::ceil(std::min(1e6f, r.maxY())));
+        area = b.intersect(clip_);
+    }
+    if (area.empty()) {
+        ++stats_.culled;
+        return;
+    }
+    pixman_image_set_transform(shape, &t);
+    pixman_image_set_filter(shape, smooth ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST, nullptr, 0);
+    if (upright) {
+        pixman_image_set_repeat(shape, PIXMAN_REPEAT_PAD);
+        run(area, area.x0, area.y0);
+        pixman_image_set_repeat(shape, PIXMAN_REPEAT_NONE);
+    } else {
+        // Turned: its bounding box is up to twice its area, so it goes in bands of rows, each as
+        // wide as the picture is there.
+        const float w = static_cast<float>(width), h = static_cast<float>(height);
+        const Vec2 q[4] = {m.apply(Vec2(0, 0)), m.apply(Vec2(w, 0)), m.apply(Vec2(w, h)),
+                           m.apply(Vec2(0, h))};
+        constexpr int kBand = 16;
+        for (int y0 = area.y0; y0 < area.y1; y0 += kBand) {
+            int y1 = std::min(area.y1, y0 + kBand);
+            float top = static_cast<float>(y0), bottom = static_cast<float>(y1);
+            float lo = 1e9f, hi = -1e9f;
+            for (int i = 0; i < 4; ++i) {
+                Vec2 p0 = q[i], p1 = q[(i + 1) % 4];
+                if (p0.y > p1.y) std::swap(p0, p1);
+                if (p1.y < top || p0.y > bottom) continue;
+                // The edge's part inside the band.
+                float dy = p1.y - p0.y;
+                float ya = std::max(top, p0.y), yb = std::min(bottom, p1.y);
+                float xa = dy > 1e-6f ? p0.x + (p1.x - p0.x) * (ya - p0.y) / dy : p0.x;
+                float xb = dy > 1e-6f ? p0.x + (p1.x - p0.x) * (yb - p0.y) / dy : p1.x;
+                lo = std::min({lo, xa, xb});
+                hi = std::max({hi, xa, xb});
+            }
+            if (lo > hi) continue;
+            PixelBox band{std::max(area.x0, static_cast<int>(std::floor(lo)) - 1), y0,
+                          std::min(area.x1, static_cast<int>(std::ceil(hi)) + 1), y1};
+            if (!band.empty()) run(band, band.x0, band.y0);
+        }
+    }
+    pixman_image_set_transform(shape, nullptr);
+}
+
+void Canvas::drawTurned(pixman_image* img, const Affine& m, std::uint8_t opacity, bool smooth) {
+    AffineBlitter::Source src;
+    src.pixels = pixman_image_get_data(img);
+    src.width = pixman_image_get_width(img);
+    src.height = pixman_image_get_height(img);
+    src.stride = pixman_image_get_stride(img) / 4;
+    src.opaque = pixman_image_get_format(img) == PIXMAN_x8r8g8b8;
+    Rect r = m.apply(Rect(0, 0, static_cast<float>(src.width), static_cast<float>(src.height)));
     PixelBox b;
     b.x0 = static_cast<int>(std::floor(std::max(-1e6f, r.minX())));
     b.y0 = static_cast<int>(std::floor(std::max(-1e6f, r.minY())));
     b.x1 = static_cast<int>(std::ceil(std::min(1e6f, r.maxX())));
     b.y1 = static_cast<int>(std::ceil(std::min(1e6f, r.maxY())));
-    area = b.intersect(clip_);
-    pixman_transform_t t;
-    if (area.empty() || !inverseTransform(m, t)) {
+    PixelBox area = b.intersect(clip_);
+    double det = static_cast<double>(m.a) * m.d - static_cast<double>(m.b) * m.c;
+    if (area.empty() || !src.pixels || !(std::fabs(det) > 1e-12)) {
         ++stats_.culled;
         return;
     }
-    pixman_image_set_transform(src, &t);
-    pixman_image_set_filter(src, smooth ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST, nullptr, 0);
-    pixman_image_composite32(static_cast<pixman_op_t>(op), src, mask, surface_->image(), area.x0, area.y0, 0,
-                             0, area.x0, area.y0, area.width(), area.height());
-    pixman_image_set_transform(src, nullptr);
+    double ia = m.d / det, ib = -m.b / det, ic = -m.c / det, id = m.a / det;
+    Affine inv{static_cast<float>(ia),
+               static_cast<float>(ib),
+               static_cast<float>(ic),
+               static_cast<float>(id),
+               static_cast<float>(-(ia * m.tx + ic * m.ty)),
+               static_cast<float>(-(ib * m.tx + id * m.ty))};
+    AffineBlitter::over(src, surface_->data(), surface_->width(), area, inv, opacity, smooth);
     ++stats_.draws;
 }
 
@@ -203,19 +282,21 @@ void Canvas::drawTexture(const Texture& texture, const Rect& src, const Rect& ds
     }
     if (!img) return;
     bool smooth = !texture.isAliased();
-    if (!twoPass) {
+    if (!twoPass && !unitLinear(m) && !(near(m.b, 0) && near(m.c, 0))) {
+        drawTurned(img, m, opacity, smooth);
+    } else if (!twoPass) {
         pixman_image* mask = opacity == 255 ? nullptr : solid(static_cast<std::uint32_t>(opacity) << 24);
-        composite(img, mask, m, sub.width(), sub.height(), smooth, PIXMAN_OP_OVER);
+        composite(img, false, mask, m, sub.width(), sub.height(), smooth, PIXMAN_OP_OVER);
     } else {
         // dst = dst * (1 - a * opacity) + src * tint * opacity, in two exact passes.
         ++stats_.twoPass;
         pixman_image* fade = opacity == 255 ? nullptr : solid(static_cast<std::uint32_t>(opacity) << 24);
-        composite(img, fade, m, sub.width(), sub.height(), smooth, PIXMAN_OP_OUT_REVERSE);
+        composite(img, false, fade, m, sub.width(), sub.height(), smooth, PIXMAN_OP_OUT_REVERSE);
         pixman_color_t tint = pixmanColor(premultiplied(Color4B(color.r, color.g, color.b, 255), opacity));
         pixman_image* channels = pixman_image_create_solid_fill(&tint);
         if (channels) {
             pixman_image_set_component_alpha(channels, 1);
-            composite(img, channels, m, sub.width(), sub.height(), smooth, PIXMAN_OP_ADD);
+            composite(img, false, channels, m, sub.width(), sub.height(), smooth, PIXMAN_OP_ADD);
             pixman_image_unref(channels);
         }
     }
@@ -277,7 +358,7 @@ void Canvas::fillRect(const Rect& dst, const Affine& world, Color4B color) {
     u.d = dst.size.height;
     u.tx = dst.minX();
     u.ty = dst.minY();
-    composite(one, nullptr, m * u, 1, 1, false, PIXMAN_OP_OVER);
+    composite(one, false, nullptr, m * u, 1, 1, false, PIXMAN_OP_OVER);
     pixman_image_unref(one);
 }
 
@@ -301,44 +382,10 @@ void Canvas::drawText(const std::string& utf8, const Rect& box, const Affine& wo
     t.tx = box.minX() + static_cast<float>(b->left) / scale;
     t.ty = box.maxY() - static_cast<float>(b->top) / scale;
     Affine m = w * t;
-    if (pixelAligned(Affine{m.a, m.b, m.c, m.d, std::round(m.tx), std::round(m.ty)})) {
-        m.tx = std::round(m.tx);
-        m.ty = std::round(m.ty);
-    }
     auto layer = [&](pixman_image* mask, Color4B c) {
         if (!mask || c.a == 0) return;
-        pixman_image* src = solid(premultiplied(c, opacity));
-        if (!src) return;
-        // The mask carries the shape, so the transform goes on it.
-        if (pixelAligned(m)) {
-            int ox = static_cast<int>(m.tx), oy = static_cast<int>(m.ty);
-            PixelBox area = PixelBox{ox, oy, ox + b->width, oy + b->height}.intersect(clip_);
-            if (area.empty()) {
-                ++stats_.culled;
-                return;
-            }
-            pixman_image_set_transform(mask, nullptr);
-            pixman_image_set_filter(mask, PIXMAN_FILTER_NEAREST, nullptr, 0);
-            pixman_image_composite32(PIXMAN_OP_OVER, src, mask, surface_->image(), 0, 0, area.x0 - ox,
-                                     area.y0 - oy, area.x0, area.y0, area.width(), area.height());
-            ++stats_.draws;
-            return;
-        }
-        Rect r = m.apply(Rect(0, 0, static_cast<float>(b->width), static_cast<float>(b->height)));
-        PixelBox bb{static_cast<int>(std::floor(r.minX())), static_cast<int>(std::floor(r.minY())),
-                    static_cast<int>(std::ceil(r.maxX())), static_cast<int>(std::ceil(r.maxY()))};
-        PixelBox area = bb.intersect(clip_);
-        pixman_transform_t tr;
-        if (area.empty() || !inverseTransform(m, tr)) {
-            ++stats_.culled;
-            return;
-        }
-        pixman_image_set_transform(mask, &tr);
-        pixman_image_set_filter(mask, PIXMAN_FILTER_BILINEAR, nullptr, 0);
-        pixman_image_composite32(PIXMAN_OP_OVER, src, mask, surface_->image(), 0, 0, area.x0, area.y0,
-                                 area.x0, area.y0, area.width(), area.height());
-        pixman_image_set_transform(mask, nullptr);
-        ++stats_.draws;
+        if (pixman_image* src = solid(premultiplied(c, opacity)))
+            composite(mask, true, src, m, b->width, b->height, true, PIXMAN_OP_OVER);
     };
     if (outlined) layer(b->outlineImage, style.outline);
     layer(b->fillImage, style.color);

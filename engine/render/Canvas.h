@@ -4,8 +4,9 @@
 // Every primitive draws nothing at opacity 0.
 //
 // Compositing is pixman's: an affine transform per picture, bilinear filtering (nearest for aliased
-// textures and for pictures that land on whole pixels at their own size), the tint baked into a
-// cached premultiplied copy and the opacity as a mask, so one pass draws a picture.
+// textures, and a plain copy for pictures at their own size, upright), the tint baked into a
+// cached premultiplied copy and the opacity as a mask, so one pass draws a picture. Turned pictures
+// go through AffineBlitter, which does the same several times faster than pixman's general path.
 
 #include <cstdint>
 #include <unordered_map>
@@ -59,8 +60,12 @@ class Canvas : public RenderContext {
   private:
     pixman_image* solid(std::uint32_t premultiplied);
     PixelBox deviceBox(const Rect& rect, const Affine& m) const;
-    void composite(pixman_image* src, pixman_image* mask, const Affine& m, int width, int height, bool smooth,
-                   int op);
+    // Draws `shape` (width x height pixels, mapped to the surface by m) as the source, or as the
+    // mask over a solid `other` source; `other` is otherwise the mask (null: none).
+    void composite(pixman_image* shape, bool shapeIsMask, pixman_image* other, const Affine& m, int width,
+                   int height, bool smooth, int op);
+    // A turned picture through AffineBlitter.
+    void drawTurned(pixman_image* img, const Affine& m, std::uint8_t opacity, bool smooth);
     void placeholderLabel(const Texture& texture, const Rect& dst, const Affine& world, Color3B color,
                           std::uint8_t opacity);
 

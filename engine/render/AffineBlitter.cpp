@@ -1,0 +1,114 @@
+#include "engine/render/AffineBlitter.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace e2d {
+
+namespace {
+
+constexpr std::uint32_t kRB = 0x00ff00ffu;
+
+// a * (256 - f) + b * f over two 8-bit lanes, f in 0..256.
+inline std::uint32_t lerp(std::uint32_t a, std::uint32_t b, std::uint32_t f) {
+    std::uint32_t rb = (((a & kRB) * (256 - f) + (b & kRB) * f) >> 8) & kRB;
+    std::uint32_t ag = ((((a >> 8) & kRB) * (256 - f) + ((b >> 8) & kRB) * f) >> 8) & kRB;
+    return rb | (ag << 8);
+}
+
+// Every channel times s / 255, s in 0..255.
+inline std::uint32_t scale(std::uint32_t p, std::uint32_t s) {
+    std::uint32_t rb = (p & kRB) * s + 0x00800080u;
+    rb = ((rb + ((rb >> 8) & kRB)) >> 8) & kRB;
+    std::uint32_t ag = ((p >> 8) & kRB) * s + 0x00800080u;
+    ag = ((ag + ((ag >> 8) & kRB)) >> 8) & kRB;
+    return rb | (ag << 8);
+}
+
+inline std::uint32_t overPixel(std::uint32_t s, std::uint32_t d) {
+    std::uint32_t a = s >> 24;
+    if (a == 255) return s;
+    if (a == 0 && s == 0) return d;
+    return s + scale(d, 255 - a);
+}
+
+inline std::uint32_t texel(const AffineBlitter::Source& src, int x, int y) {
+    if (static_cast<unsigned>(x) >= static_cast<unsigned>(src.width) ||
+        static_cast<unsigned>(y) >= static_cast<unsigned>(src.height))
+        return 0;
+    std::uint32_t p = src.pixels[static_cast<std::size_t>(y) * src.stride + x];
+    return src.opaque ? (p | 0xff000000u) : p;
+}
+
+}  // namespace
+
+void AffineBlitter::over(const Source& src, std::uint32_t* dst, int dstStride, const PixelBox& area,
+                         const Affine& m, std::uint8_t opacity, bool smooth) {
+    if (area.empty() || opacity == 0 || src.width <= 0 || src.height <= 0) return;
+    // 16.16 fixed point steps along a row; a bilinear sample sits half a texel before the texel's centre.
+    const double fx = 65536.0;
+    const double shift = smooth ? 0.5 : 0.0;
+    const std::int64_t du = static_cast<std::int64_t>(std::llround(m.a * fx));
+    const std::int64_t dv = static_cast<std::int64_t>(std::llround(m.b * fx));
+    const double w = src.width, h = src.height;
+    for (int y = area.y0; y < area.y1; ++y) {
+        std::uint32_t* row = dst + static_cast<std::size_t>(y) * dstStride;
+        double cy = y + 0.5;
+        // Where along the row the sample is within reach of the picture: -1 < u < w, -1 < v < h
+        // (bilinear) or 0 <= u < w, 0 <= v < h (nearest), solved for x.
+        double lo = area.x0, hi = area.x1;
+        auto clamp = [&](double a, double c, double minV, double maxV) {
+            // value(x) = a * (x + 0.5) + c must stay inside (minV, maxV).
+            if (std::fabs(a) < 1e-12) {
+                if (c <= minV || c >= maxV) hi = lo - 1;
+                return;
+            }
+            double x0 = (minV - c) / a - 0.5, x1 = (maxV - c) / a - 0.5;
+            if (x0 > x1) std::swap(x0, x1);
+            lo = std::max(lo, std::floor(x0));
+            hi = std::min(hi, std::ceil(x1) + 1);
+        };
+        double cu = m.c * cy + m.tx - shift, cv = m.d * cy + m.ty - shift;
+        double margin = smooth ? 1.0 : 0.0;
+        clamp(m.a, cu, -margin, w);
+        clamp(m.b, cv, -margin, h);
+        if (hi <= lo) continue;
+        int x0 = static_cast<int>(lo), x1 = static_cast<int>(hi);
+        std::int64_t u = static_cast<std::int64_t>(std::llround((m.a * (x0 + 0.5) + cu) * fx));
+        std::int64_t v = static_cast<std::int64_t>(std::llround((m.b * (x0 + 0.5) + cv) * fx));
+        for (int x = x0; x < x1; ++x, u += du, v += dv) {
+            int iu = static_cast<int>(u >> 16), iv = static_cast<int>(v >> 16);
+            std::uint32_t s;
+            if (smooth) {
+                std::uint32_t wu = static_cast<std::uint32_t>((u >> 8) & 0xff),
+                              wv = static_cast<std::uint32_t>((v >> 8) & 0xff);
+                std::uint32_t t00, t10, t01, t11;
+                if (iu >= 0 && iv >= 0 && iu + 1 < src.width && iv + 1 < src.height) {
+                    const std::uint32_t* p = src.pixels + static_cast<std::size_t>(iv) * src.stride + iu;
+                    t00 = p[0];
+                    t10 = p[1];
+                    t01 = p[src.stride];
+                    t11 = p[src.stride + 1];
+                    if (src.opaque) {
+                        t00 |= 0xff000000u;
+                        t10 |= 0xff000000u;
+                        t01 |= 0xff000000u;
+                        t11 |= 0xff000000u;
+                    }
+                } else {
+                    t00 = texel(src, iu, iv);
+                    t10 = texel(src, iu + 1, iv);
+                    t01 = texel(src, iu, iv + 1);
+                    t11 = texel(src, iu + 1, iv + 1);
+                }
+                s = lerp(lerp(t00, t10, wu), lerp(t01, t11, wu), wv);
+            } else {
+                s = texel(src, iu, iv);
+            }
+            if (opacity != 255) s = scale(s, opacity);
+            if (s) row[x] = overPixel(s, row[x]);
+        }
+    }
+}
+
+}  // namespace e2d
