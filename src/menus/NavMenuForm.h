@@ -1,21 +1,181 @@
 #pragma once
-// The navigation menu over the hall and the stations (window 3). Minimal until the menu lands:
-// only the operations the game scene calls, doing nothing yet.
+// The navigation menu (window 3): the overlay over the hall and every station for the whole life of
+// the game scene. It holds the fold-out menu (home, sound switch, camera), the coin board with its
+// free-egg badge and its coin-gain animation, the Next button that ends a station's work, the
+// full-window touch blocker, the ad corner with its alternating teasers, the two video icons, the
+// video gift, the face bubble of the stations, and the coin board's step of the first-time guide.
+//
+// - It never listens for the back key itself: the hall and the stations post
+//   "ENotify_Finish_GoBackMenu", which opens the leave dialogs here.
+// - Its touch listener hears every touch that the menu's own elements do not take; while the menu
+//   is unfolded such a touch folds it, and the touch goes on to whatever lies below.
+// - Every delay is an action of the menu or of the element concerned, so it dies with that node.
 
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "engine/base/Geometry.h"
+#include "engine/ui/Widget.h"
 #include "ui/Form.h"
+
+class Face;
+
+namespace e2d::ui {
+class Text;
+}
 
 class NavMenuForm : public Form {
   public:
+    static constexpr const char* kLayout = "ui/UI_NavMenu.csb";
+    static constexpr const char* kCoinPicture = "imgs/common/ui_common_2.png";
+    static constexpr const char* kTeaserSkeleton = "skeleton/ui/ui.json";
+    static constexpr const char* kTeaserAtlas = "skeleton/ui/ui.atlas";
+    static constexpr const char* kFaceTimerKey = "updateFaceTime";
+    static constexpr int kTeaserTag = 100;
+    static constexpr int kFreeEggWait = 600;  // seconds between free eggs
+    static constexpr int kAdInterval = 40;    // seconds between two teasers at least
+    static constexpr float kCheckInterval = 2.0f;
+    static constexpr float kMenuLockTime = 1.0f;
+    static constexpr int kFaceTicks = 20;  // one a second before the bubble shows
+    static constexpr float kFaceShowTime = 5.0f;
+
     // A constructed and initialised menu, or null.
     static NavMenuForm* create();
+    ~NavMenuForm() override;
 
-    void showHallMenu() {}
-    void showGameMenu() {}
-    void showAdPanelWith(int /*place*/) {}
-    void showFaceStart() {}
-    void hideBulletFace() {}
-    void refreshPotFlag() {}
+    bool init() override;
+    void onEnter() override;
+    // Folds an unfolded menu; never claims the touch.
+    bool onTouchBegan(const e2d::Touch& touch) override;
+
+    void finishVideoWatch(const std::string& key) override;
+    // The coin count and the free-egg badge.
+    void refresh(e2d::Object* sender) override;
+
+    // The first-time guide's step: 0 coin board, 1 shop opened, 2 egg tab, 3 free egg pressed.
+    virtual int getFirstGuidTag() const { return firstGuidTag_; }
+    virtual void setFirstGuidTag(int tag) { firstGuidTag_ = tag; }
+
+    // Menu modes of the game scene; both show the menu folded, without Back and Next.
+    void showHallMenu();
+    void showGameMenu();
+    // Folded at once: the four items hidden and sent home in 0.2 s.
+    void restoreDefualtStatus();
+
+    // The fold-out menu; each locks Open and Close for 1 s.
+    void showMenu();
+    void hideMenu();
+    void menuItemMoveTo(e2d::Node* element, e2d::Vec2 target, bool startOpaque, bool fadeIn, bool easeOut);
+
+    // The free-egg badge: shown 600 s after the last free egg, else while the first free egg waits.
+    void refreshPotFlag();
+    // Coins flying from the point to the coin board and the "+amount" label; the caller has added
+    // the coins already.
+    void playAddCoinAnimation(e2d::Vec2 point, int count, int amount);
+    void showShopForm(e2d::Object* sender);
+    // The sender holds the egg type (an e2d::IntValue).
+    void showEgg(e2d::Object* sender);
+
+    // Next shows (at x, or 80 from the right edge when x is 0 or less) and runs the callback when
+    // released; the callback stays stored until the next showNext.
+    void showNext(std::function<void()> callback, float x);
+    void hideNext();
+
+    // The touch blocker over the menu and the screens below for the seconds.
+    void showTouchEnabledDelay(float seconds);
+    void showCaptureForm(e2d::Object* sender);
+    // The leave dialogs: hall to the title, station to the hall, anything else to the hall anew.
+    void goBackFrom(e2d::Object* sender);
+
+    // Ad corner: 1 at the second place, 0 at home, any other where it is.
+    void showAdPanelWith(int place);
+    void playAdRewardCheck();
+    void playVideoAvailableCheck();
+
+    // Face bubble of the stations.
+    void showFaceStart();
+    void updateFaceTime(float dt);
+    void showBulletFace();
+    void hideBulletFace();
+
+    // The guide marker by the guide's step: the coin board for step 0, the point for 1 to 3.
+    void showFirstGuid(e2d::Vec2 point);
+    // The Open button takes touches again once the first-time guide is over.
+    void setMenuEnabled();
+
+    // What the menu holds, for the game's readers and the tests.
+    e2d::Node* root() const { return root_; }
+    int menuOpen() const { return menuOpen_; }
+    bool isMenuLocked() const { return menuLocked_; }
+    bool hasNextCallback() const { return static_cast<bool>(nextCallback_); }
+    const Face* faceRecord() const { return faceRecord_; }
+    int faceTickCount() const { return faceTickCount_; }
+    int nextAdKind() const { return nextAdKind_; }
+    std::int64_t lastAdShowTime() const { return lastAdShowTime_; }
 
   protected:
     NavMenuForm();
+
+  private:
+    void createUI();
+    e2d::ui::Widget* widget(const char* name) const;
+    e2d::ui::Text* textNamed(const char* name) const;
+    // Sets a widget's touch handler; a missing widget is skipped.
+    void onTouchOf(e2d::ui::Widget* w,
+                   void (NavMenuForm::*handler)(e2d::ui::Widget*, e2d::ui::TouchEventType));
+
+    void onOpen(e2d::ui::Widget* w, e2d::ui::TouchEventType type);
+    void onClose(e2d::ui::Widget* w, e2d::ui::TouchEventType type);
+    void onHome(e2d::ui::Widget* w, e2d::ui::TouchEventType type);
+    void onCapture(e2d::ui::Widget* w, e2d::ui::TouchEventType type);
+    void onSoundOn(e2d::ui::Widget* w, e2d::ui::TouchEventType type);
+    void onSoundOff(e2d::ui::Widget* w, e2d::ui::TouchEventType type);
+    void onCoinBoard(e2d::ui::Widget* w, e2d::ui::TouchEventType type);
+    void onNext(e2d::ui::Widget* w, e2d::ui::TouchEventType type);
+    void onAdBlock(e2d::ui::Widget* w, e2d::ui::TouchEventType type);
+    void onMiniGame(e2d::ui::Widget* w, e2d::ui::TouchEventType type);
+    void onVideoAd(e2d::ui::Widget* w, e2d::ui::TouchEventType type);
+    void onVideoReward(e2d::ui::Widget* w, e2d::ui::TouchEventType type);
+    void onBubbleTap(e2d::ui::Widget* w);
+
+    // The ad corner's 2-s check.
+    void checkAdReward();
+    void tapAdCorner();
+    // Back from the mini games: the screen's music again.
+    void afterMiniGame();
+
+    int firstGuidTag_ = 0;
+    e2d::Node* root_ = nullptr;
+    e2d::ui::Widget* panelTouchEnabled_ = nullptr;
+    e2d::ui::Widget* panelBulletFace_ = nullptr;
+    e2d::ui::Widget* btnBack_ = nullptr;
+    e2d::ui::Widget* btnOpen_ = nullptr;
+    e2d::ui::Widget* btnClose_ = nullptr;
+    e2d::ui::Widget* btnHome_ = nullptr;
+    e2d::ui::Widget* btnCapture_ = nullptr;
+    e2d::ui::Widget* btnSoundOn_ = nullptr;
+    e2d::ui::Widget* btnSoundOff_ = nullptr;
+    e2d::ui::Widget* btnNext_ = nullptr;
+    e2d::ui::Widget* panelGameMenu_ = nullptr;
+    e2d::ui::Text* labelCoin_ = nullptr;
+    e2d::ui::Text* labelAddCoin_ = nullptr;
+    e2d::ui::Widget* imgPotFlag_ = nullptr;
+    int menuOpen_ = 0;
+    bool menuLocked_ = false;
+    Face* faceRecord_ = nullptr;
+    e2d::ui::Widget* panelAdLayout_ = nullptr;
+    e2d::ui::Widget* panelAdBlock_ = nullptr;
+    e2d::ui::Widget* imgVideoAd_ = nullptr;
+    e2d::ui::Widget* imgVideoReward_ = nullptr;
+    std::int64_t lastAdShowTime_ = 0;
+    int nextAdKind_ = 1;
+    int faceTickCount_ = 0;
+    std::function<void()> nextCallback_;
+
+    e2d::ui::Widget* imgCoinBg_ = nullptr;
+    e2d::ui::Widget* imgAdPos2_ = nullptr;
+    e2d::ui::Widget* imgMiniGame_ = nullptr;
+    e2d::ui::Widget* imgFace_ = nullptr;
+    e2d::ui::Widget* panelSpine_ = nullptr;
 };
