@@ -1,12 +1,14 @@
 #include "ui/Form.h"
 
 #include "engine/actions/Actions.h"
+#include "engine/base/Lifetime.h"
 #include "engine/base/Log.h"
 #include "engine/base/Notifications.h"
 #include "engine/particles/ParticleEmitter.h"
 #include "engine/scene/Engine.h"
 #include "engine/ui/Widget.h"
 #include "platform/KivSDK.h"
+#include "ui/AlertDialog.h"
 #include "ui/UIManager.h"
 
 namespace {
@@ -30,6 +32,38 @@ bool hidesBannerOnEnter(int id) {
     }
 }
 
+constexpr const char* kVideoWatched = "ENotify_Finish_WatchVideo";
+constexpr int kNoVideoMessage = 5;
+
+// A rewarded video asked for by a form: offered in the watch-video box, or started and waiting for
+// the shell's answer.
+struct VideoRequest {
+    Form* form = nullptr;
+    std::string key;
+    unsigned serial = 0;
+};
+
+VideoRequest& requestSlot(bool started) {
+    static VideoRequest offered;
+    static VideoRequest pending;
+    static bool registered = false;
+    if (!registered) {
+        registered = true;
+        e2d::Lifetime::atProcessEnd([] {
+            offered = VideoRequest();
+            pending = VideoRequest();
+            registered = false;
+        });
+    }
+    return started ? pending : offered;
+}
+VideoRequest& offeredVideo() {
+    return requestSlot(false);
+}
+VideoRequest& pendingVideo() {
+    return requestSlot(true);
+}
+
 e2d::Node* findDepthFirst(e2d::Node* node, const std::string& name) {
     if (node->name() == name) return node;
     for (e2d::Node* child : node->children())
@@ -45,6 +79,10 @@ Form::Form(WINDOW_ID id) : windowId_(id) {
 }
 
 Form::~Form() {
+    // Nothing the form asked for may reach it once it is gone.
+    e2d::Notifications::instance().removeObserver(this, kVideoWatched);
+    if (offeredVideo().form == this) offeredVideo() = VideoRequest();
+    if (pendingVideo().form == this) pendingVideo() = VideoRequest();
     UIManager::getInstance()->releaseForm(windowId_, this);
     ownerForm_ = nullptr;
 }
@@ -86,10 +124,67 @@ void Form::onKeyReleased(e2d::KeyEvent& event) {
     }
 }
 
+// --- rewarded videos and ads ------------------------------------------------------------------
+
+void Form::addVideoListener() {
+    e2d::Notifications::instance().addObserver(this, kVideoWatched,
+                                               [this](e2d::Object* sender) { watchVideoSuccess(sender); });
+}
+
+void Form::removeVideoListener() {
+    e2d::Notifications::instance().removeObserver(this, kVideoWatched);
+}
+
+void Form::showRewardVideo(const std::string& key) {
+    videoKey_ = key;
+    pendingVideo() = VideoRequest{this, key, 0};
+    KivSDK::getInstance()->playVideo();
+}
+
+void Form::playVideo(const std::string& key, e2d::Node* widget) {
+    static unsigned serials = 0;
+    videoKey_ = key;
+    videoWidget_ = widget;
+    const unsigned serial = ++serials;
+    offeredVideo() = VideoRequest{this, key, serial};
+    // The box may outlive the form; the offer is looked up, not captured.
+    AlertDialog* box = AlertDialog::createWatchVideoDialog([serial](AlertDialogButtonEnum) {
+        VideoRequest offer = offeredVideo();
+        if (!offer.form || offer.serial != serial) {
+            e2d::log("Form::playVideo: the form that offered the video is gone; nothing started");
+            return;
+        }
+        offeredVideo() = VideoRequest();
+        KivSDK* sdk = KivSDK::getInstance();
+        if (sdk->canPlayVideo()) {
+            pendingVideo() = offer;
+            sdk->playVideo();
+        } else if (AlertDialog* notice = AlertDialog::createDialog(kNoVideoMessage, false, nullptr)) {
+            notice->show();
+        }
+    });
+    if (box) box->show();
+}
+
 void Form::watchVideoSuccess(e2d::Object*) {
     e2d::log(" Form::watchVideoSuccess");
-    if (!videoKey_.empty()) finishVideoWatch(std::string(videoKey_));
+    VideoRequest& pending = pendingVideo();
+    if (pending.form == this) {
+        // Used up here: a later answer, for a video someone else asked for, pays this form nothing.
+        const std::string key = pending.key;
+        pending = VideoRequest();
+        if (videoKey_ == key) videoKey_.clear();
+        if (!key.empty()) finishVideoWatch(key);
+    }
     refresh(nullptr);
+}
+
+void Form::showBanner() {
+    KivSDK::getInstance()->showBannerAD();
+}
+
+void Form::showPopAD() {
+    KivSDK::getInstance()->showPopAD();
 }
 
 // --- animations ------------------------------------------------------------------------------

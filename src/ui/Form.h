@@ -41,13 +41,31 @@ class Form : public e2d::Layer {
 
     virtual Form* getOwnerForm() const { return ownerForm_; }
     virtual void setOwnerForm(Form* form) { ownerForm_ = form; }
-    // The rewarded-video observer: the pending reward (if any), then a refresh.
+    // The rewarded-video observer: the reward of the video this form started (if any), then a
+    // refresh.
     virtual void watchVideoSuccess(e2d::Object* sender);
     virtual void finishVideoWatch(const std::string& key) {}
     virtual void refresh(e2d::Object* sender) {}
     virtual void closeForm(e2d::Object* sender) {}
 
     const std::string& getVideoKey() const { return videoKey_; }
+
+    // Rewarded videos. One request waits for the shell at a time: the form that started the video
+    // and its key. When "ENotify_Finish_WatchVideo" arrives the request is used up, and only that
+    // form's finishVideoWatch runs with that key; every listening form refreshes. A newer request
+    // replaces an older one (a skipped video never answers), and a form's requests and offers go
+    // with it when it is destroyed.
+    void addVideoListener();
+    void removeVideoListener();
+    // Starts a rewarded video for the key at once.
+    void showRewardVideo(const std::string& key);
+    // Offers a rewarded video for the key in the watch-video box; its Video button starts the
+    // video, or, with none ready, says so (message 5).
+    void playVideo(const std::string& key, e2d::Node* widget);
+
+    void showBanner();
+    // An interstitial ad.
+    void showPopAD();
     void setSubWindowCallback(SubWindowCallback fn) { subWindowCallback_ = std::move(fn); }
     const SubWindowCallback& getSubWindowCallback() const { return subWindowCallback_; }
 

@@ -17,6 +17,7 @@
 #include "engine/shell/Shell.h"
 #include "engine/storage/Files.h"
 #include "hosts/headless/HeadlessHost.h"
+#include "platform/NativeCallbacks.h"
 #include "ui/UIManager.h"
 
 namespace dialogtest {
@@ -29,6 +30,8 @@ class StageApp : public e2d::App {
         engine.setView(view);
         view->setDesignResolution(960, 640, e2d::FitPolicy::ShowAll);
         e2d::Files::instance().addSearchPath(std::string(E2D_SOURCE_ROOT) + "/res");
+        // The shell's answers (a watched video) come back as they do in the game.
+        registerShellNatives();
         engine.runFirst(e2d::Scene::create());
         return true;
     }
