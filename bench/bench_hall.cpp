@@ -1,0 +1,78 @@
+// The hall as the child plays it, reached from the title with the first-time guide done: a frame
+// step with a car waiting at its station, the menu and the hint overlay (goal: 100 µs or less), and
+// showing the hall again after a station (goal: 1 ms or less).
+
+#include <benchmark/benchmark.h>
+
+#include "app/TandrelEntry.h"
+#include "engine/base/Log.h"
+#include "engine/base/Notifications.h"
+#include "game/GameScene.h"
+#include "game/HallForm.h"
+#include "hosts/headless/HeadlessHost.h"
+#include "menus/HomeForm.h"
+#include "ui/WINDOW_ID.h"
+
+namespace {
+
+constexpr int kLoadingFrames = 120;
+
+e2d::host::BootOptions guideDone() {
+    e2d::host::BootOptions options;
+    options.assetRoot = E2D_SOURCE_ROOT;
+    options.presetBool("SAVE_ID_BOOL_IS_FIRST_INSTALL", true);
+    options.presetBool("SAVE_ID_BOOL_IS_FIRST_GUID", false);
+    options.presetBool("Enum_SaveID_IsShowAd", true);
+    return options;
+}
+
+// The splash, the title and its start area, then the game scene once its first car waits.
+GameScene* toHallWithCar(e2d::host::HeadlessHost& host) {
+    host.advance(3.0);
+    if (!host.tap("Panel_2")) return nullptr;
+    host.advance(HomeForm::kStartDelay);
+    auto* scene = dynamic_cast<GameScene*>(host.runningScene());
+    if (!scene || !scene->hall()) return nullptr;
+    HallForm* hall = scene->hall();
+    const bool waiting = host.runUntil(
+        [hall] {
+            for (const auto& post : e2d::Notifications::instance().posts())
+                if (post.name == "ENotify_ReadyForEnter") return hall->car() != nullptr;
+            return false;
+        },
+        10.0);
+    return waiting ? scene : nullptr;
+}
+
+void BM_HallFrameWithCar(benchmark::State& state) {
+    e2d::LogCapture::setEcho(false);
+    e2d::host::HeadlessHost host([] { tandrelEntry(nullptr); }, guideDone());
+    if (!toHallWithCar(host)) {
+        state.SkipWithError("no hall with a car: asset pack or tables not found");
+        return;
+    }
+    for (auto _ : state) host.step();
+}
+BENCHMARK(BM_HallFrameWithCar)->Unit(benchmark::kMicrosecond);
+
+void BM_HallShownAgainAfterStation(benchmark::State& state) {
+    e2d::LogCapture::setEcho(false);
+    e2d::host::HeadlessHost host([] { tandrelEntry(nullptr); }, guideDone());
+    GameScene* scene = toHallWithCar(host);
+    if (!scene) {
+        state.SkipWithError("no hall with a car: asset pack or tables not found");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        scene->showWinForm(WINDOW_ID_SPRAY);
+        host.step(kLoadingFrames + 1);
+        state.ResumeTiming();
+        scene->showWinForm(WINDOW_ID_HALL);
+    }
+}
+BENCHMARK(BM_HallShownAgainAfterStation)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
