@@ -304,6 +304,37 @@ TEST(GameSceneTest, PopUpsLieAboveTheMenuAndTheGuidesOverlayAboveThem) {
     EXPECT_LT(scene->guideForm()->zOrder(), scene->getNavForm()->zOrder());
 }
 
+TEST(GameSceneTest, EachScreenSetsTheMenuAndOnlyStationsAfterTheGuidedCarsGetTheFaceTimer) {
+    for (const bool guidedCarsOver : {false, true}) {
+        SCOPED_TRACE(guidedCarsOver ? "guided cars over" : "guided cars still to come");
+        BootOptions options = device();
+        options.presetBool("SAVE_ID_BOOL_IS_OVER_CAR_CONTROL", guidedCarsOver);
+        HeadlessHost host(game(), options);
+        GameScene* scene = enterGame(host);
+        ASSERT_NE(scene, nullptr);
+        NavMenuForm* nav = scene->getNavForm();
+        auto menuIsUp = [&] {
+            e2d::Node* corner = host.find("Panel_AdLayout");
+            e2d::Node* place = host.find("Img_AdPos2");
+            return host.isEffectivelyVisible("Panel_GameMenu") && !host.isEffectivelyVisible("Btn_Next") &&
+                   corner && place && corner->isVisible() && corner->position() == place->position();
+        };
+        EXPECT_TRUE(menuIsUp()) << "the hall's menu";
+        EXPECT_FALSE(nav->isScheduled(NavMenuForm::kFaceTimerKey)) << "never in the hall";
+
+        for (const int id : {WINDOW_ID_SPRAY, WINDOW_ID_TYRE_SELECT}) {
+            SCOPED_TRACE("window " + std::to_string(id));
+            scene->showWinForm(id);
+            host.step(kLoadingFrames);
+            EXPECT_TRUE(menuIsUp()) << "the station's menu";
+            EXPECT_EQ(nav->isScheduled(NavMenuForm::kFaceTimerKey), guidedCarsOver);
+            scene->showWinForm(WINDOW_ID_HALL);
+            EXPECT_FALSE(nav->isScheduled(NavMenuForm::kFaceTimerKey)) << "stopped at the switch";
+            EXPECT_TRUE(menuIsUp());
+        }
+    }
+}
+
 TEST(GameSceneTest, TheMenuLearnsTheShownWindowFromTheRunningScene) {
     HeadlessHost host(game(), device());
     ASSERT_NE(enterGame(host), nullptr);
