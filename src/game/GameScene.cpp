@@ -6,7 +6,6 @@
 #include "game/HallForm.h"
 #include "menus/GameSceneLoadingForm.h"
 #include "menus/NavMenuForm.h"
-#include "platform/KivSDK.h"
 #include "ui/Form.h"
 #include "ui/UIGuideForm.h"
 
@@ -153,8 +152,8 @@ void GameScene::finishLoading() {
         if (navForm_) navForm_->showGameMenu();
         SoundManage::getInstance()->playMusic(kStationMusic);
     }
-    if (station && getsInterstitial(id)) KivSDK::getInstance()->showPopAD();
-    KivSDK::getInstance()->showBannerAD();
+    if (station && getsInterstitial(id)) station->showPopAD();
+    if (navForm_) navForm_->showBanner();
 }
 
 void GameScene::addPopLayer(e2d::Node* node, int z) {
