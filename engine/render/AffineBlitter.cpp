@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace e2d {
 
 namespace {
@@ -39,6 +43,40 @@ inline std::uint32_t texel(const AffineBlitter::Source& src, int x, int y) {
     std::uint32_t p = src.pixels[static_cast<std::size_t>(y) * src.stride + x];
     return src.opaque ? (p | 0xff000000u) : p;
 }
+
+#if defined(__SSE2__)
+// The bilinear blend of a 2 x 2 block (top = t00 t10, bottom = t01 t11, each two pixels in the
+// low 64 bits), faded by opacity and laid over d, with 16-bit lanes.
+inline std::uint32_t blendOver(__m128i top, __m128i bottom, std::uint32_t wu, std::uint32_t wv,
+                               std::uint32_t opacity, std::uint32_t d) {
+    const __m128i zero = _mm_setzero_si128();
+    top = _mm_unpacklo_epi8(top, zero);
+    bottom = _mm_unpacklo_epi8(bottom, zero);
+    __m128i vert = _mm_add_epi16(_mm_mullo_epi16(top, _mm_set1_epi16(static_cast<short>(256 - wv))),
+                                 _mm_mullo_epi16(bottom, _mm_set1_epi16(static_cast<short>(wv))));
+    vert = _mm_srli_epi16(vert, 8);
+    // Left pixel times 256 - wu, right pixel times wu, then the halves added.
+    const short l = static_cast<short>(256 - wu), r = static_cast<short>(wu);
+    __m128i h = _mm_mullo_epi16(vert, _mm_unpacklo_epi64(_mm_set1_epi16(l), _mm_set1_epi16(r)));
+    h = _mm_srli_epi16(_mm_add_epi16(h, _mm_srli_si128(h, 8)), 8);
+    if (opacity != 255) {
+        h = _mm_add_epi16(_mm_mullo_epi16(h, _mm_set1_epi16(static_cast<short>(opacity))),
+                          _mm_set1_epi16(128));
+        h = _mm_srli_epi16(_mm_add_epi16(h, _mm_srli_epi16(h, 8)), 8);
+    }
+    // d times 255 - the source's alpha, all in the vector unit.
+    __m128i alpha = _mm_shufflelo_epi16(h, 0xff);
+    __m128i dd = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(d)), zero);
+    dd = _mm_add_epi16(_mm_mullo_epi16(dd, _mm_sub_epi16(_mm_set1_epi16(255), alpha)), _mm_set1_epi16(128));
+    dd = _mm_srli_epi16(_mm_add_epi16(dd, _mm_srli_epi16(dd, 8)), 8);
+    h = _mm_add_epi16(h, dd);
+    return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(h, zero)));
+}
+
+inline __m128i pair(std::uint32_t a, std::uint32_t b) {
+    return _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(a)), _mm_cvtsi32_si128(static_cast<int>(b)));
+}
+#endif
 
 }  // namespace
 
@@ -82,6 +120,24 @@ void AffineBlitter::over(const Source& src, std::uint32_t* dst, int dstStride, c
             if (smooth) {
                 std::uint32_t wu = static_cast<std::uint32_t>((u >> 8) & 0xff),
                               wv = static_cast<std::uint32_t>((v >> 8) & 0xff);
+#if defined(__SSE2__)
+                if (iu >= 0 && iv >= 0 && iu + 1 < src.width && iv + 1 < src.height) {
+                    const std::uint32_t* p = src.pixels + static_cast<std::size_t>(iv) * src.stride + iu;
+                    __m128i top = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+                    __m128i bottom = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + src.stride));
+                    if (src.opaque) {
+                        const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xff000000u));
+                        top = _mm_or_si128(top, alpha);
+                        bottom = _mm_or_si128(bottom, alpha);
+                    }
+                    row[x] = blendOver(top, bottom, wu, wv, opacity, row[x]);
+                } else {
+                    row[x] = blendOver(pair(texel(src, iu, iv), texel(src, iu + 1, iv)),
+                                       pair(texel(src, iu, iv + 1), texel(src, iu + 1, iv + 1)), wu, wv,
+                                       opacity, row[x]);
+                }
+                continue;
+#endif
                 std::uint32_t t00, t10, t01, t11;
                 if (iu >= 0 && iv >= 0 && iu + 1 < src.width && iv + 1 < src.height) {
                     const std::uint32_t* p = src.pixels + static_cast<std::size_t>(iv) * src.stride + iu;
