@@ -1,0 +1,180 @@
+// The yardstick for the renderer: the benchmark scene's 300 pictures composited with pixman alone,
+// nothing around it. Each picture is a premultiplied image prepared once; a draw is one
+// composite with its tint and opacity as a component-alpha solid mask, bilinear through a transform
+// for the turned ones and a plain copy at whole pixels for the rest. bench_render draws the same
+// pictures (the same generator) through the scene graph.
+
+#include <benchmark/benchmark.h>
+#include <pixman.h>
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+constexpr int kW = 1136, kH = 640;
+
+// --- the benchmark scene's pictures: keep in step with bench_render.cpp -----------------------
+
+struct Pic {
+    int w, h;
+    float x, y;      // centre, design points (y up)
+    float rotation;  // degrees, clockwise; 0 for four in five
+    std::uint8_t r, g, b, opacity;
+};
+
+struct Lcg {
+    std::uint32_t s;
+    std::uint32_t next() { return s = s * 1664525u + 1013904223u; }
+    int range(int lo, int hi) { return lo + static_cast<int>(next() >> 8) % (hi - lo + 1); }
+};
+
+std::vector<Pic> benchPictures(int count, bool rotated) {
+    Lcg rng{20240304u};
+    std::vector<Pic> pics;
+    for (int i = 0; i < count; ++i) {
+        Pic p;
+        p.w = rng.range(64, 256);
+        p.h = rng.range(64, 256);
+        p.x = static_cast<float>(rng.range(0, kW));
+        p.y = static_cast<float>(rng.range(0, kH));
+        float angle = static_cast<float>(rng.range(5, 355));
+        p.rotation = rotated && i % 5 == 0 ? angle : 0;
+        p.r = static_cast<std::uint8_t>(rng.range(128, 255));
+        p.g = static_cast<std::uint8_t>(rng.range(128, 255));
+        p.b = static_cast<std::uint8_t>(rng.range(128, 255));
+        p.opacity = static_cast<std::uint8_t>(rng.range(128, 255));
+        pics.push_back(p);
+    }
+    return pics;
+}
+
+// Straight RGBA: a colour ramp with a soft round edge.
+void fillPicture(int index, int w, int h, std::vector<std::uint8_t>& rgba) {
+    rgba.resize(static_cast<std::size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * w + x) * 4];
+            float dx = (x + 0.5f) / w - 0.5f, dy = (y + 0.5f) / h - 0.5f;
+            float d = std::sqrt(dx * dx + dy * dy) * 2;
+            p[0] = static_cast<std::uint8_t>((x * 255 / w + index * 37) & 255);
+            p[1] = static_cast<std::uint8_t>((y * 255 / h + index * 91) & 255);
+            p[2] = static_cast<std::uint8_t>((index * 53) & 255);
+            p[3] = d < 0.8f ? 255 : d > 1.0f ? 0 : static_cast<std::uint8_t>((1.0f - d) * 5 * 255);
+        }
+}
+
+// ------------------------------------------------------------------------------------------------
+
+struct Prepared {
+    std::vector<std::uint32_t> pixels;
+    pixman_image_t* image = nullptr;
+    pixman_image_t* mask = nullptr;
+    pixman_transform_t transform;
+    int dstX = 0, dstY = 0, boxW = 0, boxH = 0;
+    bool turned = false;
+};
+
+void prepare(const std::vector<Pic>& pics, std::vector<Prepared>& out) {
+    out.resize(pics.size());
+    std::vector<std::uint8_t> rgba;
+    for (std::size_t i = 0; i < pics.size(); ++i) {
+        const Pic& p = pics[i];
+        Prepared& q = out[i];
+        fillPicture(static_cast<int>(i), p.w, p.h, rgba);
+        q.pixels.resize(static_cast<std::size_t>(p.w) * p.h);
+        for (std::size_t k = 0; k < q.pixels.size(); ++k) {
+            std::uint32_t a = rgba[k * 4 + 3];
+            q.pixels[k] = a << 24 | (rgba[k * 4] * a / 255) << 16 | (rgba[k * 4 + 1] * a / 255) << 8 |
+                          (rgba[k * 4 + 2] * a / 255);
+        }
+        q.image = pixman_image_create_bits(PIXMAN_a8r8g8b8, p.w, p.h, q.pixels.data(), p.w * 4);
+        unsigned o = p.opacity;
+        pixman_color_t c{
+            static_cast<std::uint16_t>(p.r * o / 255 * 257), static_cast<std::uint16_t>(p.g * o / 255 * 257),
+            static_cast<std::uint16_t>(p.b * o / 255 * 257), static_cast<std::uint16_t>(o * 257)};
+        q.mask = pixman_image_create_solid_fill(&c);
+        pixman_image_set_component_alpha(q.mask, 1);
+        float cx = p.x, cy = static_cast<float>(kH) - p.y;
+        q.turned = p.rotation != 0;
+        if (!q.turned) {
+            q.dstX = static_cast<int>(cx) - p.w / 2;
+            q.dstY = static_cast<int>(cy) - p.h / 2;
+            q.boxW = p.w;
+            q.boxH = p.h;
+            continue;
+        }
+        // Device -> picture: undo the turn about the centre.
+        double t = p.rotation * M_PI / 180, cs = std::cos(t), sn = std::sin(t);
+        double ia = cs, ib = -sn, ic = sn, id = cs;
+        double tx = p.w / 2.0 - (ia * cx + ic * cy), ty = p.h / 2.0 - (ib * cx + id * cy);
+        pixman_transform_t& m = q.transform;
+        m.matrix[0][0] = pixman_double_to_fixed(ia);
+        m.matrix[0][1] = pixman_double_to_fixed(ic);
+        m.matrix[0][2] = pixman_double_to_fixed(tx);
+        m.matrix[1][0] = pixman_double_to_fixed(ib);
+        m.matrix[1][1] = pixman_double_to_fixed(id);
+        m.matrix[1][2] = pixman_double_to_fixed(ty);
+        m.matrix[2][0] = m.matrix[2][1] = 0;
+        m.matrix[2][2] = pixman_fixed_1;
+        double half = std::sqrt(p.w * p.w + p.h * p.h) / 2;
+        q.dstX = static_cast<int>(std::floor(cx - half));
+        q.dstY = static_cast<int>(std::floor(cy - half));
+        q.boxW = q.boxH = static_cast<int>(std::ceil(2 * half)) + 1;
+    }
+}
+
+void release(std::vector<Prepared>& pics) {
+    for (Prepared& q : pics) {
+        pixman_image_unref(q.image);
+        pixman_image_unref(q.mask);
+    }
+}
+
+void composite(pixman_image_t* frame, const std::vector<Prepared>& pics) {
+    for (const Prepared& q : pics) {
+        int x0 = std::max(0, q.dstX), y0 = std::max(0, q.dstY);
+        int x1 = std::min(kW, q.dstX + q.boxW), y1 = std::min(kH, q.dstY + q.boxH);
+        if (x1 <= x0 || y1 <= y0) continue;
+        if (q.turned) {
+            pixman_image_set_transform(q.image, &q.transform);
+            pixman_image_set_filter(q.image, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+            pixman_image_composite32(PIXMAN_OP_OVER, q.image, q.mask, frame, x0, y0, 0, 0, x0, y0, x1 - x0,
+                                     y1 - y0);
+        } else {
+            pixman_image_composite32(PIXMAN_OP_OVER, q.image, q.mask, frame, x0 - q.dstX, y0 - q.dstY, 0, 0,
+                                     x0, y0, x1 - x0, y1 - y0);
+        }
+    }
+}
+
+void BM_PixmanReference(benchmark::State& state) {
+    const bool rotated = state.range(0) != 0;
+    const int count = static_cast<int>(state.range(1));
+    std::vector<std::uint32_t> framebuffer(static_cast<std::size_t>(kW) * kH);
+    pixman_image_t* frame = pixman_image_create_bits(PIXMAN_a8r8g8b8, kW, kH, framebuffer.data(), kW * 4);
+    std::vector<Prepared> pics;
+    prepare(benchPictures(count, rotated), pics);
+    pixman_color_t black{0, 0, 0, 0xffff};
+    pixman_box32_t all{0, 0, kW, kH};
+    for (auto _ : state) {
+        pixman_image_fill_boxes(PIXMAN_OP_SRC, frame, &black, 1, &all);
+        composite(frame, pics);
+        benchmark::DoNotOptimize(framebuffer.data());
+    }
+    state.SetComplexityN(count);
+    release(pics);
+    pixman_image_unref(frame);
+}
+// Args: every fifth picture turned (0/1), picture count.
+BENCHMARK(BM_PixmanReference)
+    ->Args({0, 300})
+    ->Args({1, 300})
+    ->Args({0, 100})
+    ->Args({0, 600})
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
