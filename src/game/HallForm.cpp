@@ -67,19 +67,6 @@ NavMenuForm* navMenu() {
     return scene ? scene->getNavForm() : nullptr;
 }
 
-// The menu's guide marker, its Open button and its touch blocker.
-// TODO(hall): call the menu's showFirstGuid, setMenuEnabled and showTouchEnabledDelay once it has them.
-void pointGuideAtCoinBoard(NavMenuForm* nav) {
-    (void)nav;
-}
-void enableMenu(NavMenuForm* nav) {
-    (void)nav;
-}
-void blockTouches(NavMenuForm* nav, float seconds) {
-    (void)nav;
-    (void)seconds;
-}
-
 UIGuideForm* guideOverlay() {
     return dynamic_cast<UIGuideForm*>(UIManager::getInstance()->findForm(WINDOW_ID_GUIDE));
 }
@@ -170,7 +157,7 @@ void HallForm::onEnter() {
             createUI();
         } else if (SaveManage::getInstance()->getBoolSave(SAVE_ID_BOOL_IS_FIRST_GUID, false)) {
             // Built already and the guide still runs: point at the coin board again.
-            if (NavMenuForm* nav = navMenu()) pointGuideAtCoinBoard(nav);
+            if (NavMenuForm* nav = navMenu()) nav->showFirstGuid(e2d::Vec2(0, 0));
         }
     } else if (CarArmature* car = servedCar()) {
         Player* player = Player::getInstance();
@@ -251,7 +238,7 @@ void HallForm::createUI() {
     }
 
     if (SaveManage::getInstance()->getBoolSave(SAVE_ID_BOOL_IS_FIRST_GUID, false)) {
-        if (NavMenuForm* nav = navMenu()) pointGuideAtCoinBoard(nav);
+        if (NavMenuForm* nav = navMenu()) nav->showFirstGuid(e2d::Vec2(0, 0));
         return;
     }
     scheduleCar(0.5f, true);
@@ -332,7 +319,7 @@ void HallForm::firstGuidCallBack(e2d::Object*) {
     isLoopStarted_ = true;
     if (NavMenuForm* nav = navMenu()) {
         nav->showAdPanelWith(1);
-        enableMenu(nav);
+        nav->setMenuEnabled();
     }
     if (UIGuideForm* guide = guideOverlay()) guide->setZOrder(2);
 }
@@ -513,7 +500,7 @@ void HallForm::carReadyForEnter(e2d::Object*) {
 }
 
 void HallForm::onPanelClick(e2d::ui::Widget* panel) {
-    if (NavMenuForm* nav = navMenu()) blockTouches(nav, 0.5f);
+    if (NavMenuForm* nav = navMenu()) nav->showTouchEnabledDelay(0.5f);
     Module* m = ItemList::getInstance()->getModuleByID(panel->tag());
     if (!m) return;
 

@@ -181,12 +181,23 @@ TEST_F(FreshInstallTest, NoCarComesUntilTheGuideEndsThenTheFirstComesTwoSecondsL
     EXPECT_EQ(carsInHall(), 0);
     EXPECT_FALSE(anyPanelTouchable());
     EXPECT_EQ(scene->guideForm()->zOrder(), GameScene::kGuideZDuringFirstGuide);
+    // The hint marker sits on the coin board and the menu cannot be opened.
+    e2d::Node* marker = scene->guideForm()->clickMarker();
+    ASSERT_NE(marker, nullptr);
+    EXPECT_TRUE(HeadlessHost::isEffectivelyVisible(marker));
+    const Vec2 coinBoard = HeadlessHost::worldPosition(host.find("Img_Coin_Bg"));
+    EXPECT_NEAR(HeadlessHost::worldPosition(marker).x, coinBoard.x, 0.01);
+    EXPECT_NEAR(HeadlessHost::worldPosition(marker).y, coinBoard.y, 0.01);
+    auto* open = dynamic_cast<e2d::ui::Widget*>(host.find("Btn_Open"));
+    ASSERT_NE(open, nullptr);
+    EXPECT_FALSE(open->isTouchEnabled());
 
     // The free egg's OK ends the guide.
     SaveManage::getInstance()->setBoolSave(SAVE_ID_BOOL_IS_FIRST_GUID, false);
     e2d::Notifications::instance().post("ENotify_First_Guid");
     EXPECT_TRUE(hall->isLoopStarted());
     EXPECT_EQ(scene->guideForm()->zOrder(), GameScene::kGuideZ);
+    EXPECT_TRUE(open->isTouchEnabled());
     host.advance(1.95);
     EXPECT_EQ(carsInHall(), 0);
     host.advance(0.1);
@@ -415,13 +426,20 @@ TEST_F(HallTest, ALockedStationOpensTheCoinUnlockAndTheCarStays) {
     EXPECT_FALSE(HeadlessHost::findIn(station(4), "Img_Sd")->isVisible());
     EXPECT_TRUE(lockOf(5)->isVisible());
 
-    // Not the car's station: nothing happens.
+    // Not the car's station: nothing happens but the screen ignores touches for 0.5 s, so a tap
+    // on the car's station meanwhile is lost too.
     tapStation(4);
     host.step(2);
     EXPECT_EQ(UIManager::getInstance()->findForm(WINDOW_ID_UNLOCK_ITEM), nullptr);
     EXPECT_FALSE(car->isDriving());
-    EXPECT_EQ(posts("ENotify_ArrivedModule"), 0);
     EXPECT_TRUE(allPanelsTouchable());
+    EXPECT_TRUE(HeadlessHost::isEffectivelyVisible(host.find("Panel_TouchEnabled")));
+    tapStation(1);
+    EXPECT_FALSE(car->isDriving());
+    host.advance(0.5);
+    EXPECT_FALSE(HeadlessHost::isEffectivelyVisible(host.find("Panel_TouchEnabled")));
+    tapStation(1);
+    EXPECT_TRUE(car->isDriving());
 }
 
 // --- the demands of the first cars -------------------------------------------------------------
