@@ -74,6 +74,11 @@ void AlertDialog::onEnter() {
     KivSDK* sdk = KivSDK::getInstance();
     sdk->hideBannerAD();
     if (sdk->haveNativeAd()) sdk->hideNativeAd();
+    if (!getChildWidgetByName(root_, kDialogPanel)) {
+        // A box that can never close would hold the back key for good: it goes, without an answer.
+        e2d::log("AlertDialog: \"%s\" has no %s; the box leaves at once", kLayout, kDialogPanel);
+        removeFromParent();
+    }
 }
 
 void AlertDialog::onExit() {

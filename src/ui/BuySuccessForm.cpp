@@ -59,6 +59,10 @@ bool BuySuccessForm::init() {
 void BuySuccessForm::show() {
     SoundManage::getInstance()->playSound(kShowSound, false, false);
     addPopLayer(this, kPopLayerZOrder);
+    if (!dynamic_cast<e2d::ui::Widget*>(getChildWidgetByName(root_, "Btn_Ok"))) {
+        // Nobody could press OK: the reward path goes on as if it had been pressed.
+        delayExecute(this, 0, [this] { onOk(); });
+    }
 }
 
 void BuySuccessForm::createUI() {
@@ -101,7 +105,7 @@ void BuySuccessForm::createUI() {
     if (auto* ok = dynamic_cast<e2d::ui::Widget*>(getChildWidgetByName(root_, "Btn_Ok"))) {
         ok->onClick([this](e2d::ui::Widget*) { onOk(); });
     } else {
-        e2d::log("BuySuccessForm: \"%s\" has no Btn_Ok; the pop-up cannot be closed", kLayout);
+        e2d::log("BuySuccessForm: \"%s\" has no Btn_Ok; the pop-up closes itself once shown", kLayout);
     }
 
     if (e2d::Node* light = getChildWidgetByName(root_, "Img_PropBg"))

@@ -116,6 +116,12 @@ void UnlockItemForm::createUI() {
 
 void UnlockItemForm::onEnter() {
     Form::onEnter();
+    if (!getChildWidgetByName(root_, kDialogPanel)) {
+        // A dialog that can never close would hold the back key for good.
+        e2d::log("UnlockItemForm: \"%s\" has no %s; the dialog leaves at once", kLayout, kDialogPanel);
+        removeFromParent();
+        return;
+    }
     const Selection s = selection();
     if (!s.found) {
         e2d::log("UnlockItemForm: no item of category %d, type %d, id %d; nothing to unlock",

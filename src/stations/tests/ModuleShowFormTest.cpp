@@ -80,3 +80,25 @@ TEST_F(ModuleShowFormTest, TheBackKeyDoesNothingWhileItShows) {
 
 }  // namespace
 }  // namespace dialogtest
+
+namespace dialogtest {
+namespace {
+
+class ModuleShowFormBadPackTest : public BrokenPackStage {};
+
+TEST_F(ModuleShowFormBadPackTest, WithoutItsLayoutTheCallbackStillComesAt2_5Seconds) {
+    ModuleShowForm* popUp = ModuleShowForm::create(kPicture);
+    ASSERT_NE(popUp, nullptr);
+    int calls = 0;
+    popUp->setCallback([&] { ++calls; });
+    popUp->show();
+    advanceJustBefore(2.5);
+    EXPECT_EQ(calls, 0);
+    host.step();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(form(WINDOW_ID_MODULE_SHOW), nullptr) << "nothing to animate: it leaves with its callback";
+    EXPECT_TRUE(e2d::LogCapture::contains("gave no layout; only the timing runs"));
+}
+
+}  // namespace
+}  // namespace dialogtest

@@ -228,3 +228,26 @@ TEST_F(AlertDialogTest, TheLeaveConfirmationsMakeRoomForALoadedNativeAd) {
 
 }  // namespace
 }  // namespace dialogtest
+
+namespace dialogtest {
+namespace {
+
+class AlertDialogBadPackTest : public BrokenPackStage {};
+
+TEST_F(AlertDialogBadPackTest, ABoxWithoutItsLayoutLeavesAtOnceWithoutAnAnswer) {
+    int answers = 0;
+    AlertDialog* box = AlertDialog::createDialog(10, true, [&](AlertDialogButtonEnum) { ++answers; });
+    ASSERT_NE(box, nullptr);
+    box->show();
+    host.step();
+    EXPECT_EQ(form(WINDOW_ID_ALERT), nullptr);
+    EXPECT_TRUE(e2d::LogCapture::contains(
+        "AlertDialog: \"ui/UI_MessageBox.csb\" gave no layout; the box shows nothing"));
+    host.advance(1.0);
+    EXPECT_EQ(answers, 0);
+    // Nothing holds the back key any more.
+    host.pressBack();
+}
+
+}  // namespace
+}  // namespace dialogtest

@@ -106,3 +106,25 @@ TEST_F(BuySuccessFormTest, TheBackKeyChangesNothingAndTheLightKeepsTurning) {
 
 }  // namespace
 }  // namespace dialogtest
+
+namespace dialogtest {
+namespace {
+
+class BuySuccessFormBadPackTest : public BrokenPackStage {};
+
+TEST_F(BuySuccessFormBadPackTest, APopUpWithoutOkGoesOnAsIfOkWerePressed) {
+    int calls = 0;
+    BuySuccessForm* popUp = BuySuccessForm::create(
+        kIcon, 0, 1.0f, 12, [&](BuySuccessForm*) { ++calls; }, 0);
+    ASSERT_NE(popUp, nullptr);
+    EXPECT_EQ(host.text("Txt_Title"), "") << "not on the stage yet";
+    popUp->show();
+    EXPECT_EQ(calls, 0);
+    host.step();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(form(WINDOW_ID_BUY_SUCCESS), nullptr);
+    EXPECT_TRUE(e2d::LogCapture::contains("has no Btn_Ok; the pop-up closes itself once shown"));
+}
+
+}  // namespace
+}  // namespace dialogtest

@@ -10,6 +10,7 @@
 #include "core/SoundList.h"
 #include "data/MessageList.h"
 #include "engine/audio/Audio.h"
+#include "engine/base/Log.h"
 #include "engine/base/Notifications.h"
 #include "engine/scene/App.h"
 #include "engine/scene/Engine.h"
@@ -37,7 +38,9 @@ class StageApp : public e2d::App {
     }
 };
 
-class DialogStage : public ::testing::Test {
+// A stage whose asset pack has the given app's search paths.
+template <class App>
+class DialogStageOf : public ::testing::Test {
   protected:
     static e2d::host::BootOptions stageOptions() {
         e2d::host::BootOptions o;
@@ -80,7 +83,21 @@ class DialogStage : public ::testing::Test {
         return n;
     }
 
-    e2d::host::HeadlessHost host{e2d::host::HeadlessHost::entryOf<StageApp>(), stageOptions()};
+    e2d::host::HeadlessHost host{e2d::host::HeadlessHost::entryOf<App>(), stageOptions()};
 };
+
+using DialogStage = DialogStageOf<StageApp>;
+
+// The game's pack with the broken or partial layouts of this area's fixtures in front of it.
+class BrokenPackApp : public StageApp {
+  public:
+    bool onLaunch() override {
+        const bool ok = StageApp::onLaunch();
+        e2d::Files::instance().addSearchPath(std::string(E2D_FIXTURES) + "/broken_dialogs", true);
+        return ok;
+    }
+};
+
+using BrokenPackStage = DialogStageOf<BrokenPackApp>;
 
 }  // namespace dialogtest

@@ -279,3 +279,26 @@ TEST_F(UnlockItemFormTest, TheBackKeyClosesItWithItsAnimation) {
 
 }  // namespace
 }  // namespace dialogtest
+
+namespace dialogtest {
+namespace {
+
+class UnlockItemFormBadPackTest : public BrokenPackStage {};
+
+TEST_F(UnlockItemFormBadPackTest, ADialogWithoutItsBodyLeavesAtOnceAndUnlocksNothing) {
+    SaveManage::getInstance()->setIntSave(SAVE_ID_INT_COIN, 1000);
+    UnlockItemForm* dialog = UnlockItemForm::create();
+    ASSERT_NE(dialog, nullptr);
+    dialog->setItemCategory(ITEM_TYPE_DECORATION);
+    dialog->setItemType(1);
+    dialog->setItemId(kCoinTyre);
+    dialog->show();
+    host.tap("Img_Unlock_Item");
+    host.step();
+    EXPECT_EQ(form(WINDOW_ID_UNLOCK_ITEM), nullptr);
+    EXPECT_TRUE(e2d::LogCapture::contains("has no Img_Center; the dialog leaves at once"));
+    EXPECT_EQ(SaveManage::getInstance()->getIntSave(SAVE_ID_INT_COIN, 0), 1000);
+}
+
+}  // namespace
+}  // namespace dialogtest
