@@ -26,20 +26,23 @@
 #include "engine/ui/Text.h"
 #include "hosts/headless/HeadlessHost.h"
 
-// Every allocation through operator new is counted, to show what a frame allocates.
+// Every allocation through operator new is counted, to show what a frame allocates (not under
+// the sanitizers, which keep their own allocator).
 std::atomic<long> g_allocations{0};
 
-void* operator new(std::size_t n) {
+#if !defined(__SANITIZE_ADDRESS__)
+__attribute__((noinline)) void* operator new(std::size_t n) {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept {
+__attribute__((noinline)) void operator delete(void* p) noexcept {
     std::free(p);
 }
-void operator delete(void* p, std::size_t) noexcept {
+__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept {
     std::free(p);
 }
+#endif
 
 namespace {
 
