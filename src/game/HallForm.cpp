@@ -554,7 +554,8 @@ void HallForm::arrivedModule(e2d::Object*) {
 void HallForm::resetCurModule(e2d::Object*) {
     setPanelsTouch(false);
     hideFlags();
-    if (CarArmature* car = Player::getInstance()->CurrentCar) car->ready();
+    // A car on its way out has no station left to be sent to.
+    if (CarArmature* car = servedCar()) car->ready();
 }
 
 void HallForm::finishServices(e2d::Object*) {

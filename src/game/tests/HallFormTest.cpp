@@ -316,6 +316,10 @@ TEST_F(HallTest, TheBillOfTheLastStationLetsTheCarGoAndTheNextComesTwoToFiveSeco
         EXPECT_TRUE(hall->isCarDue());
         EXPECT_FALSE(anyPanelTouchable());
         EXPECT_EQ(currentCar(), car) << "until the next car replaces it";
+        // A second close of the same bill moves nothing on.
+        e2d::Notifications::instance().post("ENotify_ResetModule");
+        EXPECT_EQ(posts("ENotify_FinishServices"), served + 1);
+        EXPECT_EQ(hall->servedCars(), served + 1);
 
         host.advance(c.seconds - 0.05);
         EXPECT_EQ(currentCar(), car);
