@@ -200,7 +200,7 @@ void ListItemNode::onTap() {
                 openUnlockDialog();
             } else if (lock == kLockVideo) {
                 if (owner_) {
-                    offerVideo();
+                    owner_->playVideo(itemKey(), nullptr);
                 } else {
                     e2d::log("ListItemNode: no owner form to offer the video of \"%s\"", itemKey().c_str());
                 }
@@ -217,11 +217,6 @@ void ListItemNode::onTap() {
         e2d::Delay::create(kTapGuard),
         e2d::Call::create([panel] { panel->setTouchEnabled(true); }),
     }));
-}
-
-void ListItemNode::offerVideo() {
-    // The owner's video offer is not there yet.
-    e2d::log("ListItemNode: no video offer for \"%s\"", itemKey().c_str());
 }
 
 void ListItemNode::openUnlockDialog() {

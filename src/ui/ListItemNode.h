@@ -76,7 +76,6 @@ class ListItemNode : public e2d::ui::Widget {
     void onPanelTouch(e2d::ui::TouchEventType type);
     void onTap();
     void openUnlockDialog();
-    void offerVideo();
     void reportDrag(int phase);
 
     Form* owner_ = nullptr;

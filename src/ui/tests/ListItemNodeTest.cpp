@@ -11,6 +11,8 @@
 #include "core/SaveManage.h"
 #include "data/ItemList.h"
 #include "engine/storage/Store.h"
+#include "ui/AlertDialog.h"
+#include "ui/BuySuccessForm.h"
 #include "ui/ListItemNode.h"
 #include "ui/UnlockItemForm.h"
 
@@ -29,11 +31,13 @@ constexpr int kCoinSponge = 6;  // tool of kind 2, coin lock, 100 coins
 constexpr int kClickSound = 4;
 const e2d::Size kCell(100, 100);
 
-// A station showing a list: it refreshes its entries on "ENotify_Refresh", as the stations do.
+// A station showing a list, as the stations do: it refreshes its entries on "ENotify_Refresh" and
+// after a watched video, and a video watched for one of its items unlocks that item for the run and
+// shows the reward pop-up half a second later.
 class StationProbe : public Form {
   public:
-    static StationProbe* create() {
-        auto* form = new StationProbe();
+    static StationProbe* create(int id = WINDOW_ID_TYRE_SELECT) {
+        auto* form = new StationProbe(id);
         if (!form->init()) {
             delete form;
             return nullptr;
@@ -41,14 +45,33 @@ class StationProbe : public Form {
         form->autorelease();
         return form;
     }
-    ~StationProbe() override { e2d::Notifications::instance().removeAllObservers(this); }
+    ~StationProbe() override {
+        removeVideoListener();
+        e2d::Notifications::instance().removeAllObservers(this);
+    }
     void refresh(e2d::Object*) override {
         for (ListItemNode* entry : entries) entry->refresh();
     }
+    void finishVideoWatch(const std::string& key) override {
+        if (key.empty() || key == "Video_Reward") return;
+        Props* prop = ItemList::getInstance()->getPropsByKey(key);
+        if (!prop) return;
+        ++rewards;
+        Permission::getInstance()->setVideoUnlock(prop->getKey());
+        const std::string picture = prop->getPic().empty() ? std::string() : prop->getPic()[0];
+        const int tip = prop->getMsgId();
+        delayExecute(this, 0.5f, [this, picture, tip] {
+            BuySuccessForm* reward = BuySuccessForm::create(
+                picture, 0, 1.0f, tip, [this](BuySuccessForm*) { refresh(nullptr); }, 0);
+            if (reward) reward->show();
+        });
+    }
     std::vector<ListItemNode*> entries;
+    int rewards = 0;
 
   private:
-    StationProbe() : Form(WINDOW_ID_TYRE_SELECT) {
+    explicit StationProbe(int id) : Form(static_cast<WINDOW_ID>(id)) {
+        addVideoListener();
         e2d::Notifications::instance().addObserver(this, "ENotify_Refresh",
                                                    [this](e2d::Object* o) { refresh(o); });
     }
@@ -358,6 +381,60 @@ TEST_F(ListItemNodeTest, ACoinLockedToolOpensTheDialogWithItsKind) {
     EXPECT_EQ(dialog->getItemCategory(), ITEM_TYPE_PROPS);
     EXPECT_EQ(dialog->getItemId(), kCoinSponge);
     EXPECT_EQ(dialog->getItemType(), entry->getPropData()->getPType());
+}
+
+TEST_F(ListItemNodeTest, AVideoLockedToolIsUnlockedForTheRunByAWatchedVideo) {
+    setDevice(true, true);
+    ListItemNode* entry = addEntry(ITEM_TYPE_PROPS, kVideoGun);
+    const std::string key = entry->getPropData()->getKey();
+    ASSERT_EQ(badge(entry), Badge::Video);
+
+    host.tap(centre(entry));
+    EXPECT_EQ(form(WINDOW_ID_UNLOCK_ITEM), nullptr);
+    ASSERT_NE(form(WINDOW_ID_ALERT), nullptr) << "the watch-video box";
+    EXPECT_EQ(HeadlessHost::text(HeadlessHost::findIn(host.find("Panel_Video"), "Label_Content")),
+              message(AlertDialog::kWatchVideoMessage));
+    EXPECT_EQ(station->getVideoKey(), key);
+    host.advance(0.4);
+    ASSERT_TRUE(host.tap("Btn_Video"));
+    host.advance(0.3);
+    EXPECT_EQ(shellCalls("playRewardVideo"), 1) << "the shell plays";
+    EXPECT_EQ(badge(entry), Badge::Video) << "nothing before the shell says it was watched";
+
+    ASSERT_TRUE(host.runUntil([] { return posts("ENotify_Finish_WatchVideo") == 1; }, 1.6));
+    EXPECT_EQ(station->rewards, 1);
+    EXPECT_TRUE(Permission::getInstance()->isVideoUnlock(key));
+    EXPECT_FALSE(Permission::getInstance()->getItemPermission(key)) << "for this run only";
+    EXPECT_EQ(badge(entry), Badge::None);
+    EXPECT_TRUE(entry->isUnlocked());
+    EXPECT_EQ(entry->getPropData()->getLockType(), 1);
+
+    advanceJustBefore(0.5);
+    EXPECT_EQ(form(WINDOW_ID_BUY_SUCCESS), nullptr);
+    host.step();
+    ASSERT_NE(form(WINDOW_ID_BUY_SUCCESS), nullptr) << "the reward pop-up";
+    EXPECT_EQ(host.picturePath(HeadlessHost::findIn(form(WINDOW_ID_BUY_SUCCESS), "Img_Icon")),
+              entry->getPropData()->getPic().at(0));
+    host.advance(0.4);
+    ASSERT_TRUE(host.tap("Btn_Ok"));
+    host.advance(0.5);
+    EXPECT_EQ(form(WINDOW_ID_BUY_SUCCESS), nullptr);
+
+    // A second video, requested by the menu: nothing more for the station.
+    StationProbe* menu = StationProbe::create(WINDOW_ID_NAV_MENU);
+    stage()->addChild(menu, 3);
+    menu->showRewardVideo("Video_Reward");
+    host.advance(2.5);
+    EXPECT_EQ(posts("ENotify_Finish_WatchVideo"), 2);
+    EXPECT_EQ(station->rewards, 1);
+    EXPECT_EQ(form(WINDOW_ID_BUY_SUCCESS), nullptr) << "the reward pop-up showed once";
+
+    // A new run has forgotten the video.
+    host.restart();
+    setDevice(true, true);
+    station = StationProbe::create();
+    stage()->addChild(station);
+    EXPECT_EQ(badge(addEntry(ITEM_TYPE_PROPS, kVideoGun)), Badge::Video);
 }
 
 TEST_F(ListItemNodeTest, AVideoToolWhoseVideoIsGoneByTheTapOffersCoins) {
