@@ -53,11 +53,6 @@ constexpr int kLastControlledDemand = 4;
 constexpr int kGoEventOffset = 2;
 constexpr int kDenyEvent = 13;
 
-const char* const kNotifications[] = {
-    "ENotify_ReadyForEnter", "ENotify_ArrivedModule", "ENotify_DenyCar",    "ENotify_FinishServices",
-    "ENotify_ResetModule",   "ENotify_Refresh",       "ENotify_First_Guid",
-};
-
 GameScene* gameScene() {
     return dynamic_cast<GameScene*>(e2d::Engine::instance().runningScene());
 }
@@ -125,7 +120,7 @@ HallForm::HallForm() : Form(WINDOW_ID_HALL) {
 }
 
 HallForm::~HallForm() {
-    for (const char* name : kNotifications) e2d::Notifications::instance().removeObserver(this, name);
+    e2d::Notifications::instance().removeAllObservers(this);
     releaseCar();
 }
 
