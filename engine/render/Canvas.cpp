@@ -129,7 +129,7 @@ PixelBox Canvas::deviceBox(const Rect& rect, const Affine& m) const {
 }
 
 void Canvas::composite(pixman_image* shape, bool shapeIsMask, pixman_image* other, const Affine& m, int width,
-                       int height, bool smooth, int op) {
+                       int height, bool smooth, int op, const Rect* cover) {
     pixman_image* src = shapeIsMask ? other : shape;
     pixman_image* mask = shapeIsMask ? shape : other;
     pixman_image* dst = surface_->image();
@@ -165,7 +165,8 @@ void Canvas::composite(pixman_image* shape, bool shapeIsMask, pixman_image* othe
     if (upright) {
         // Scaled but not turned: the pixels whose centres fall inside, the edge pixels repeated
         // outward, which keeps pixman on its fast scaling paths and the edges crisp.
-        area = deviceBox(Rect(0, 0, static_cast<float>(width), static_cast<float>(height)), m);
+        area =
+            deviceBox(cover ? *cover : Rect(0, 0, static_cast<float>(width), static_cast<float>(height)), m);
     } else {
         Rect r = m.apply(Rect(0, 0, static_cast<float>(width), static_cast<float>(height)));
         PixelBox b;
@@ -273,6 +274,13 @@ void Canvas::drawTexture(const Texture& texture, const Rect& src, const Rect& ds
     t.tx = dst.minX() + (static_cast<float>(sub.x0) - src.minX()) * sx;
     t.ty = dst.maxY() - (static_cast<float>(sub.y0) - src.minY()) * sy;
     Affine m = w * t;
+    // The source rectangle itself within the whole pixels: a part of a pixel (a loading bar's
+    // end) stays a part.
+    Rect cover(std::max(0.0f, src.minX() - static_cast<float>(sub.x0)),
+               std::max(0.0f, src.minY() - static_cast<float>(sub.y0)), 0, 0);
+    cover.size =
+        Size(std::min(static_cast<float>(sub.x1), src.maxX()) - static_cast<float>(sub.x0) - cover.minX(),
+             std::min(static_cast<float>(sub.y1), src.maxY()) - static_cast<float>(sub.y0) - cover.minY());
 
     pixman_image* img = textures_.image(texture, color, sub);
     bool twoPass = false;
@@ -286,17 +294,17 @@ void Canvas::drawTexture(const Texture& texture, const Rect& src, const Rect& ds
         drawTurned(img, m, opacity, smooth);
     } else if (!twoPass) {
         pixman_image* mask = opacity == 255 ? nullptr : solid(static_cast<std::uint32_t>(opacity) << 24);
-        composite(img, false, mask, m, sub.width(), sub.height(), smooth, PIXMAN_OP_OVER);
+        composite(img, false, mask, m, sub.width(), sub.height(), smooth, PIXMAN_OP_OVER, &cover);
     } else {
         // dst = dst * (1 - a * opacity) + src * tint * opacity, in two exact passes.
         ++stats_.twoPass;
         pixman_image* fade = opacity == 255 ? nullptr : solid(static_cast<std::uint32_t>(opacity) << 24);
-        composite(img, false, fade, m, sub.width(), sub.height(), smooth, PIXMAN_OP_OUT_REVERSE);
+        composite(img, false, fade, m, sub.width(), sub.height(), smooth, PIXMAN_OP_OUT_REVERSE, &cover);
         pixman_color_t tint = pixmanColor(premultiplied(Color4B(color.r, color.g, color.b, 255), opacity));
         pixman_image* channels = pixman_image_create_solid_fill(&tint);
         if (channels) {
             pixman_image_set_component_alpha(channels, 1);
-            composite(img, false, channels, m, sub.width(), sub.height(), smooth, PIXMAN_OP_ADD);
+            composite(img, false, channels, m, sub.width(), sub.height(), smooth, PIXMAN_OP_ADD, &cover);
             pixman_image_unref(channels);
         }
     }

@@ -62,8 +62,9 @@ class Canvas : public RenderContext {
     PixelBox deviceBox(const Rect& rect, const Affine& m) const;
     // Draws `shape` (width x height pixels, mapped to the surface by m) as the source, or as the
     // mask over a solid `other` source; `other` is otherwise the mask (null: none).
+    // Upright scaled shapes cover the pixels whose centres fall in `cover` (shape pixels; null: all).
     void composite(pixman_image* shape, bool shapeIsMask, pixman_image* other, const Affine& m, int width,
-                   int height, bool smooth, int op);
+                   int height, bool smooth, int op, const Rect* cover = nullptr);
     // A turned picture through AffineBlitter.
     void drawTurned(pixman_image* img, const Affine& m, std::uint8_t opacity, bool smooth);
     void placeholderLabel(const Texture& texture, const Rect& dst, const Affine& world, Color3B color,

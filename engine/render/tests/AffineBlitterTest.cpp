@@ -22,9 +22,9 @@ struct Turn {
 TEST(AffineBlitterTest, MatchesPixman) {
     const int tw = 37, th = 23, W = 96, H = 96;
     const Turn turns[] = {
-        {"a small sway", 4, 1, 255, false, true},     {"a quarter turn", 90, 1, 255, true, true},
+        {"a small sway", 4, 1, 255, false, true},         {"a quarter turn", 90, 1, 255, true, true},
         {"turned and grown", 33, 1.7f, 200, false, true}, {"turned and shrunk", 200, 0.6f, 90, false, true},
-        {"mirrored", 150, -1.2f, 255, true, true},    {"aliased", 25, 1.3f, 255, false, false},
+        {"mirrored", 150, -1.2f, 255, true, true},        {"aliased", 25, 1.3f, 255, false, false},
     };
     // Premultiplied picture with soft alpha and some colour.
     std::vector<std::uint32_t> pic(static_cast<std::size_t>(tw) * th);
@@ -42,7 +42,12 @@ TEST(AffineBlitterTest, MatchesPixman) {
             for (auto& p : source) p |= 0xff000000u;
         // Picture -> surface: about the picture's centre onto the surface's centre.
         double rad = t.degrees * M_PI / 180, cs = std::cos(rad) * t.scale, sn = std::sin(rad) * t.scale;
-        Affine m{static_cast<float>(cs), static_cast<float>(sn), static_cast<float>(-sn), static_cast<float>(cs), 0, 0};
+        Affine m{static_cast<float>(cs),
+                 static_cast<float>(sn),
+                 static_cast<float>(-sn),
+                 static_cast<float>(cs),
+                 0,
+                 0};
         Vec2 c = m.apply(Vec2(tw / 2.0f, th / 2.0f));
         m.tx = W / 2.0f - c.x;
         m.ty = H / 2.0f - c.y;

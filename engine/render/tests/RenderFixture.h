@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -64,6 +67,19 @@ class RenderFixture : public ::testing::Test {
         root_.reset();
         view_.reset();
         AutoreleasePool::drain();
+        if (!files_.empty()) std::filesystem::remove_all(files_);
+    }
+
+    // A PNG file of the picture in a folder of the test's own; its absolute path.
+    std::string pictureFile(const std::string& name, const Image& picture) {
+        if (files_.empty()) {
+            files_ = std::filesystem::temp_directory_path().string() + "/render-test-" +
+                     std::to_string(::getpid());
+            std::filesystem::create_directories(files_);
+        }
+        std::string path = files_ + "/" + name + ".png";
+        ImageCodec::writePng(path, picture, true);
+        return path;
     }
 
     void render() { ASSERT_TRUE(renderer_.render(root_.get(), view_.get())); }
@@ -78,7 +94,15 @@ class RenderFixture : public ::testing::Test {
     Ref<View> view_;
     Ref<Node> root_;
     SoftwareRenderer renderer_;
+    std::string files_;
 };
+
+inline Image solidImage(int w, int h, Color4B c) {
+    Image im(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) im.set(x, y, c);
+    return im;
+}
 
 inline bool close(Color4B a, Color4B b, int tolerance) {
     return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&

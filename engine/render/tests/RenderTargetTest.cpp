@@ -89,8 +89,10 @@ TEST_F(RenderTargetTest, SavesTheVisitedFormAsJpegAndCallsBackInTheNextFrame) {
     // Rows go down: design y is row 59 - y.
     auto at = [&](int x, int y) { return jpeg.at(x, 59 - y); };
     EXPECT_TRUE(close(at(30, 20), Color4B(255, 0, 0, 255), 12)) << str(at(30, 20));
-    EXPECT_TRUE(close(at(75, 20), Color4B(0, 0, 0, 255), 12)) << "the node beside the form: " << str(at(75, 20));
-    EXPECT_TRUE(close(at(5, 50), Color4B(0, 0, 0, 255), 12)) << "transparent parts are black: " << str(at(5, 50));
+    EXPECT_TRUE(close(at(75, 20), Color4B(0, 0, 0, 255), 12))
+        << "the node beside the form: " << str(at(75, 20));
+    EXPECT_TRUE(close(at(5, 50), Color4B(0, 0, 0, 255), 12))
+        << "transparent parts are black: " << str(at(5, 50));
 }
 
 TEST_F(RenderTargetTest, DestroyedBeforeTheNextFrameNeverCallsBack) {
@@ -100,7 +102,8 @@ TEST_F(RenderTargetTest, DestroyedBeforeTheNextFrameNeverCallsBack) {
         target->begin();
         target->visit(form_);
         target->end();
-        ASSERT_TRUE(target->saveToFile("gone.jpg", false, [&](RenderTarget*, const std::string&) { ++calls; }));
+        ASSERT_TRUE(
+            target->saveToFile("gone.jpg", false, [&](RenderTarget*, const std::string&) { ++calls; }));
         AutoreleasePool::drain();
     }
     // On the stage, taken off with clean-up as a closing form is, and destroyed at the frame's end.

@@ -73,8 +73,9 @@ TEST(ShowAllFitTest, DesignPointToPixelAndTouchBack) {
     struct Column {
         int x;
         Color4B want;
-    } columns[] = {{0, Color4B(0, 0, 0, 255)},     {149, Color4B(0, 0, 0, 255)},  {150, Color4B(255, 0, 0, 255)},
-                   {1769, Color4B(255, 0, 0, 255)}, {1770, Color4B(0, 0, 0, 255)}, {1919, Color4B(0, 0, 0, 255)}};
+    } columns[] = {{0, Color4B(0, 0, 0, 255)},     {149, Color4B(0, 0, 0, 255)},
+                   {150, Color4B(255, 0, 0, 255)}, {1769, Color4B(255, 0, 0, 255)},
+                   {1770, Color4B(0, 0, 0, 255)},  {1919, Color4B(0, 0, 0, 255)}};
     for (const Column& c : columns)
         for (int y : {0, 540, 1079})
             EXPECT_TRUE(close(renderer.pixel(c.x, y), c.want, 0))
