@@ -35,7 +35,6 @@ constexpr const char* kGoBack = "ENotify_Finish_GoBackMenu";
 constexpr const char* kShowShop = "ENotify_ShowShop";
 constexpr const char* kRefresh = "ENotify_Refresh";
 constexpr const char* kShowEgg = "ENotify_ShowEgg";
-constexpr const char* kWatchedVideo = "ENotify_Finish_WatchVideo";
 constexpr const char* kGiftVideoKey = "Video_Reward";
 
 constexpr int kClickSound = 4;
@@ -160,12 +159,13 @@ NavMenuForm::NavMenuForm() : Form(WINDOW_ID_NAV_MENU) {
     centre.addObserver(this, kShowShop, [this](e2d::Object* sender) { showShopForm(sender); });
     centre.addObserver(this, kRefresh, [this](e2d::Object* sender) { refresh(sender); });
     centre.addObserver(this, kShowEgg, [this](e2d::Object* sender) { showEgg(sender); });
-    // A watched rewarded video reaches finishVideoWatch through the form's observer.
-    centre.addObserver(this, kWatchedVideo, [this](e2d::Object* sender) { watchVideoSuccess(sender); });
+    // A watched rewarded video that the menu asked for reaches finishVideoWatch.
+    addVideoListener();
 }
 
 NavMenuForm::~NavMenuForm() {
     e2d::Notifications::instance().removeAllObservers(this);
+    removeVideoListener();
     nextCallback_ = nullptr;
 }
 

@@ -832,7 +832,7 @@ TEST(NavMenuFormTest, TheVideoIconPlaysARewardedVideoAndTheOfferIconShowsOnceOne
     }
 }
 
-TEST(NavMenuFormTest, OnlyTheGiftVideoWithItsFlagSetOpensTheGiftBoxes) {
+TEST(NavMenuFormTest, OnlyTheGiftVideoWithItsFlagSetOpensTheGiftBoxesOnceWatched) {
     const struct {
         const char* what;
         const char* key;
@@ -849,7 +849,11 @@ TEST(NavMenuFormTest, OnlyTheGiftVideoWithItsFlagSetOpensTheGiftBoxes) {
         ASSERT_NE(g.nav, nullptr);
         saves()->setBoolSave(SAVE_ID_BOOL_IS_GIFT_VIDEO, c.flag);
         e2d::LogCapture::clear();
-        g.nav->finishVideoWatch(c.key);
+        // The video offer asks for its video through the menu.
+        g.nav->showRewardVideo(c.key);
+        g.host.advance(1.45);
+        EXPECT_FALSE(g.shown("Panel_Spine")) << "not before the video is watched";
+        ASSERT_TRUE(g.host.runUntil([] { return posts("ENotify_Finish_WatchVideo") > 0; }, 0.2));
         EXPECT_EQ(g.shown("Panel_Spine"), c.opens);
         EXPECT_EQ(saves()->getBoolSave(SAVE_ID_BOOL_IS_GIFT_VIDEO, false), c.flag && !c.opens);
         g.host.advance(0.15);
