@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/GTools.h"
 #include "core/Player.h"
 #include "data/ItemList.h"
 #include "engine/actions/Actions.h"
@@ -671,6 +672,29 @@ class FixtureFolders {
   private:
     std::vector<std::string> saved_;
 };
+
+TEST(CarRenderLayout, TheShippedCarsFitTheShippedLayout) {
+    FixtureFolders folders({});
+    HeadlessHost host(HeadlessHost::entryOf<StageApp>(), device());
+    ASSERT_TRUE(host.launched());
+    const std::vector<Car*> cars = ItemList::getInstance()->getCarList();
+    ASSERT_FALSE(cars.empty());
+    for (Car* car : cars) {
+        CarRender* render = CarRender::create();
+        ASSERT_NE(render, nullptr);
+        render->setPosition(480, 320);
+        host.runningScene()->addChild(render);
+        e2d::LogCapture::clear();
+        render->setModelID(car->getID());
+        EXPECT_FALSE(e2d::LogCapture::contains("CarRender:")) << "car " << car->getID();
+        // The hit area holds every dirt spot, so a tool over a spot is over the car.
+        const e2d::Rect area = GTools::getInstance()->toWorldRect(render->getCollisionWidget());
+        for (Node* spot : render->dirtySpots())
+            EXPECT_TRUE(area.contains(GTools::getInstance()->toWorldPoint(spot)))
+                << "car " << car->getID() << ": " << spot->name();
+        render->removeFromParent();
+    }
+}
 
 TEST(CarRenderLayout, ABrokenLayoutGivesNoCarPicture) {
     FixtureFolders folders({"car_render_broken", "car_render"});
