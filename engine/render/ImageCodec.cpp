@@ -91,7 +91,7 @@ bool compressJpeg(const std::uint8_t* rgb, int width, int height, int quality, u
     err.mgr.error_exit = jpegErrorExit;
     err.mgr.emit_message = jpegQuiet;
     if (setjmp(err.jump)) {
-        std::strncpy(message, err.message, JMSG_LENGTH_MAX - 1);
+        std::snprintf(message, JMSG_LENGTH_MAX, "%s", err.message);
         jpeg_destroy_compress(&info);
         return false;
     }
@@ -121,7 +121,7 @@ bool decompressJpeg(const std::uint8_t* data, std::size_t size, std::uint8_t* (*
     err.mgr.error_exit = jpegErrorExit;
     err.mgr.emit_message = jpegQuiet;
     if (setjmp(err.jump)) {
-        std::strncpy(message, err.message, JMSG_LENGTH_MAX - 1);
+        std::snprintf(message, JMSG_LENGTH_MAX, "%s", err.message);
         jpeg_destroy_decompress(&info);
         return false;
     }
@@ -133,7 +133,7 @@ bool decompressJpeg(const std::uint8_t* data, std::size_t size, std::uint8_t* (*
     std::uint8_t* rgb =
         grow(context, static_cast<int>(info.output_width), static_cast<int>(info.output_height));
     if (!rgb) {
-        std::strncpy(message, "the picture is too large", JMSG_LENGTH_MAX - 1);
+        std::snprintf(message, JMSG_LENGTH_MAX, "%s", "the picture is too large");
         jpeg_destroy_decompress(&info);
         return false;
     }
