@@ -17,8 +17,12 @@ if [ ! -x "$desktop" ]; then
 fi
 
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+    "$desktop" "$@" &
+    game=$!
+    trap 'kill "$game" 2>/dev/null' INT TERM
     status=0
-    "$desktop" "$@" || status=$?
+    wait "$game" || status=$?
+    trap - INT TERM
     # 3: the display could not be opened after all.
     [ "$status" -ne 3 ] && exit "$status"
 fi
