@@ -19,7 +19,7 @@ fi
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
     "$desktop" "$@" &
     game=$!
-    trap 'kill "$game" 2>/dev/null' INT TERM
+    trap 'kill "$game" 2>/dev/null; wait "$game"' INT TERM
     status=0
     wait "$game" || status=$?
     trap - INT TERM
