@@ -189,7 +189,7 @@ void CarRender::fresh() {
         if (!tyres_[i]) continue;
         loadPicture(tyres_[i], tyre);
         if (const std::optional<e2d::Vec2> p = entry(tyrePos, i))
-            tyres_[i]->setPosition(carPointIn(tyres_[i], *p));
+            tyres_[i]->setPosition(*p);
         if (const std::optional<float> s = entry(tyreScale, i)) tyres_[i]->setScale(*s);
     }
 
@@ -199,7 +199,7 @@ void CarRender::fresh() {
         if (!lights_[i]) continue;
         loadPicture(lights_[i], lamp);
         if (const std::optional<e2d::Vec2> p = entry(lightPos, i))
-            lights_[i]->setPosition(carPointIn(lights_[i], *p));
+            lights_[i]->setPosition(*p);
     }
 
     if (bumper_) {
@@ -212,7 +212,7 @@ void CarRender::fresh() {
         }
         loadPicture(bumper_, decorationPicture(bumper));
         if (const std::optional<e2d::Vec2> p = entry(car_->getBumperPos(), 0))
-            bumper_->setPosition(carPointIn(bumper_, *p));
+            bumper_->setPosition(*p);
     }
 
     if (player->CurrentCar && player->CurrentCar->CodeDecorationId > 0)
@@ -239,7 +239,7 @@ void CarRender::fresh() {
     if (pattern_) {
         loadPicture(pattern_, decorationPicture(chosenDecoration(player->PatternDecorationId, "pattern")));
         if (const std::optional<e2d::Vec2> p = entry(car_->getDrawPos(), 0))
-            pattern_->setPosition(carPointIn(pattern_, *p));
+            pattern_->setPosition(*p);
     }
 
     placeSpots(dirty_, car_->getBlotPos());
@@ -250,16 +250,8 @@ void CarRender::fresh() {
     const std::vector<e2d::Vec2> waterPos = car_->getWaterPos();
     for (int i = 0; i < 3; ++i) {
         const std::optional<e2d::Vec2> p = entry(waterPos, i);
-        if (water_[i] && p) water_[i]->setPosition(carPointIn(water_[i], *p));
+        if (water_[i] && p) water_[i]->setPosition(*p);
     }
-}
-
-e2d::Vec2 CarRender::carPointIn(e2d::Node* node, e2d::Vec2 carPoint) const {
-    e2d::Affine toCar;
-    e2d::Node* above = node->parent();
-    for (; above && above != this; above = above->parent()) toCar = above->localTransform() * toCar;
-    if (above != this) return carPoint;
-    return toCar.inverse().apply(carPoint);
 }
 
 void CarRender::placeSpots(const std::vector<e2d::Node*>& spots, const std::vector<e2d::Vec2>& points) {
@@ -269,7 +261,7 @@ void CarRender::placeSpots(const std::vector<e2d::Node*>& spots, const std::vect
             e2d::log("CarRender: car %d has no place for %s", modelId_, spots[k]->name().c_str());
             continue;
         }
-        spots[k]->setPosition(carPointIn(spots[k], points[k]));
+        spots[k]->setPosition(points[k]);
     }
 }
 

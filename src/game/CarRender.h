@@ -87,8 +87,6 @@ class CarRender : public e2d::ui::Widget {
     bool build();
 
   private:
-    // A point of the car picture's space in the space of the node's parent.
-    e2d::Vec2 carPointIn(e2d::Node* node, e2d::Vec2 carPoint) const;
     void placeSpots(const std::vector<e2d::Node*>& spots, const std::vector<e2d::Vec2>& points);
     // The count from a range and the shuffled choice; the chosen ones shown with tag 1.
     std::vector<bool> chooseSpots(const std::vector<e2d::Node*>& spots, const std::vector<int>& range);

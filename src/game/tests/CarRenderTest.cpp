@@ -97,10 +97,6 @@ class CarRenderTest : public ::testing::Test {
     }
 
     static Node* in(CarRender* render, const std::string& name) { return e2d::findByName(render, name); }
-    // A node's place in the car picture's own space, where the car table's points live.
-    static Vec2 inCar(CarRender* render, Node* node) {
-        return render->toLocal(node->parent()->toWorld(node->position()));
-    }
     int framesFor(double seconds) const { return static_cast<int>(std::lround(seconds / host.frameTime())); }
 
     HeadlessHost host{HeadlessHost::entryOf<StageApp>(), device()};
@@ -294,17 +290,17 @@ TEST_F(CarRenderTest, TheCarTablePlacesPartsSpotsAndWater) {
         Vec2 at;
     };
     const Place table[] = {
-        {in(render, "Img_Tyre1"), Vec2(-175, -95)}, {in(render, "Img_Tyre2"), Vec2(185, -95)},
-        {in(render, "Img_Light1"), Vec2(-265, 10)}, {in(render, "Img_Light2"), Vec2(270, 15)},
-        {in(render, "Img_Bumper"), Vec2(0, -80)},   {in(render, "Img_Pattern"), Vec2(0, 30)},
-        {render->dirtySpots()[0], Vec2(-220, 40)},  {render->dirtySpots()[5], Vec2(230, -10)},
-        {render->hurtSpots(1)[0], Vec2(-200, 20)},  {render->hurtSpots(2)[3], Vec2(190, -25)},
-        {render->hurtSpots(3)[1], Vec2(-90, 100)},  {render->waterNode(0), Vec2(-150, 40)},
-        {render->waterNode(1), Vec2(0, 60)},        {render->waterNode(2), Vec2(150, 40)},
+        {in(render, "Img_Tyre1"), Vec2(145, 55)}, {in(render, "Img_Tyre2"), Vec2(505, 55)},
+        {in(render, "Img_Light1"), Vec2(55, 160)}, {in(render, "Img_Light2"), Vec2(590, 165)},
+        {in(render, "Img_Bumper"), Vec2(320, 70)},   {in(render, "Img_Pattern"), Vec2(320, 180)},
+        {render->dirtySpots()[0], Vec2(100, 190)},  {render->dirtySpots()[5], Vec2(550, 140)},
+        {render->hurtSpots(1)[0], Vec2(120, 170)},  {render->hurtSpots(2)[3], Vec2(510, 125)},
+        {render->hurtSpots(3)[1], Vec2(230, 250)},  {render->waterNode(0), Vec2(170, 190)},
+        {render->waterNode(1), Vec2(320, 210)},        {render->waterNode(2), Vec2(470, 190)},
     };
     for (const Place& p : table) {
         ASSERT_NE(p.node, nullptr);
-        const Vec2 at = inCar(render, p.node);
+        const Vec2 at = p.node->position();  // the table's points are places inside each element's panel
         EXPECT_NEAR(at.x, p.at.x, 1e-3) << p.node->name();
         EXPECT_NEAR(at.y, p.at.y, 1e-3) << p.node->name();
     }
@@ -328,7 +324,7 @@ TEST_F(CarRenderTest, FreshMovesSpotsButKeepsTheirChoice) {
     render->fresh();
     for (std::size_t k = 0; k < render->dirtySpots().size(); ++k) {
         Node* spot = render->dirtySpots()[k];
-        EXPECT_NEAR(inCar(render, spot).y, moved[k].y, 1e-3) << spot->name();
+        EXPECT_NEAR(spot->position().y, moved[k].y, 1e-3) << spot->name();
         EXPECT_EQ(spot->isVisible(), shown[k]) << spot->name();
         EXPECT_EQ(spot->tag(), tags[k]) << spot->name();
     }
