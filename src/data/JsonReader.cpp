@@ -8,7 +8,8 @@ rapidjson::Document* JsonReader::open(const std::string& path) {
 
     std::string text = e2d::Files::instance().readText(path);
     auto doc = std::make_unique<rapidjson::Document>();
-    doc->Parse(text.data(), text.size());
+    // Iterative parsing: no nesting depth in a damaged file can run the stack out.
+    doc->Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
     if (doc->HasParseError()) {
         // Start over rather than keep a half-built tree.
         doc = std::make_unique<rapidjson::Document>();

@@ -75,6 +75,15 @@ TEST_F(JsonReaderTest, StrictParseTurnsEveryBrokenFileIntoAnEmptyTable) {
     }
 }
 
+TEST_F(JsonReaderTest, DeepNestingIsReadWithoutRunningTheStackOut) {
+    // A hostile or damaged table nested a million deep is still just a table with one row.
+    const std::size_t depth = 1000000;
+    write("config/deep.json", std::string(depth, '[') + std::string(depth, ']'));
+    rapidjson::Document* doc = JsonReader::getInstance()->open("config/deep.json");
+    ASSERT_TRUE(doc->IsArray());
+    EXPECT_EQ(doc->Size(), 1u);
+}
+
 TEST_F(JsonReaderTest, AcceptedTextIsParsedAsItStands) {
     write("config/a.json", "\n [ {\"ID\": 1} ] \n\t");
     write("config/object.json", R"({"ID": 3})");
