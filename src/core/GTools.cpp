@@ -69,7 +69,7 @@ std::vector<std::string> GTools::splitString(const std::string& text, const std:
             break;
         }
         items.push_back(rest.substr(0, at));
-        rest.erase(0, at + 1);
+        rest.erase(0, at + separator.size());
     }
     return items;
 }

@@ -78,6 +78,8 @@ TEST_F(GToolsTest, SplitStringKeepsLeadingEmptyItemsButNoneAtTheEnd) {
         {"a__b", {"a", "", "b"}}, {"7", {"7"}},      {"__", {"", ""}},
     };
     for (const Case& c : cases) EXPECT_EQ(tools()->splitString(c.text, "_"), c.items) << '"' << c.text << '"';
+    // A longer separator is stepped over whole, not just its first character.
+    EXPECT_EQ(tools()->splitString("1::2::", "::"), (std::vector<std::string>{"1", "2"}));
 }
 
 TEST_F(GToolsTest, RandomCountsFromTheStartAndAnEmptyRangeGivesTheStart) {
