@@ -1,33 +1,17 @@
 #include "core/Sound.h"
 
-namespace {
-
-int readInt(const rapidjson::Value& object, const char* key) {
-    if (!object.IsObject()) return 0;
-    auto it = object.FindMember(key);
-    if (it == object.MemberEnd() || !it->value.IsInt()) return 0;
-    return it->value.GetInt();
-}
-
-std::string readText(const rapidjson::Value& object, const char* key) {
-    if (!object.IsObject()) return std::string();
-    auto it = object.FindMember(key);
-    if (it == object.MemberEnd() || !it->value.IsString()) return std::string();
-    return std::string(it->value.GetString(), it->value.GetStringLength());
-}
-
-}  // namespace
+#include "data/FieldReader.h"
 
 Sound::Sound(const rapidjson::Value& object)
-    : SoundID_(readInt(object, "SoundID")),
-      SoundKey_(readText(object, "SoundKey")),
-      SoundName_(readText(object, "SoundName")),
-      SceneID_(readInt(object, "SceneID")),
-      IsLoop_(readInt(object, "IsLoop")),
-      IsMusic_(readInt(object, "IsMusic") >= 1),
-      IosFile_(readText(object, "IosFile")),
-      AndroidFile_(readText(object, "AndroidFile")),
-      MusicFile_(readText(object, "MusicFile")) {}
+    : SoundID_(FieldReader::readInt(object, "SoundID")),
+      SoundKey_(FieldReader::readString(object, "SoundKey")),
+      SoundName_(FieldReader::readString(object, "SoundName")),
+      SceneID_(FieldReader::readInt(object, "SceneID")),
+      IsLoop_(FieldReader::readInt(object, "IsLoop")),
+      IsMusic_(FieldReader::readFlag(object, "IsMusic")),
+      IosFile_(FieldReader::readString(object, "IosFile")),
+      AndroidFile_(FieldReader::readString(object, "AndroidFile")),
+      MusicFile_(FieldReader::readString(object, "MusicFile")) {}
 
 std::string Sound::soundFile() const {
     if (MusicFile_ == "null") return std::string();
