@@ -1,52 +1,23 @@
 #include "engine/layout/LayoutJson.h"
 
-#include <rapidjson/error/en.h>
-
 #include <cmath>
 #include <limits>
 
-#include "engine/base/Log.h"
-#include "engine/storage/Files.h"
+#include "engine/textures/AssetJson.h"
 
 namespace e2d {
 
 bool LayoutJson::parseFile(const std::string& path, rapidjson::Document& doc, const char* who) {
-    Files& files = Files::instance();
-    if (path.empty() || !files.exists(path)) {
-        log("%s: no file \"%s\"", who, path.c_str());
-        return false;
-    }
-    std::string text = files.readText(path);
-    if (text.empty()) {
-        log("%s: \"%s\" is empty or unreadable", who, path.c_str());
-        return false;
-    }
-    // Iterative parsing: a hostile nesting depth cannot run the stack out.
-    doc.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
-    if (doc.HasParseError()) {
-        log("%s: \"%s\" is not valid JSON (%s at offset %zu)", who, path.c_str(),
-            rapidjson::GetParseError_En(doc.GetParseError()), doc.GetErrorOffset());
-        return false;
-    }
-    if (!doc.IsObject()) {
-        log("%s: \"%s\" does not hold a JSON object", who, path.c_str());
-        return false;
-    }
-    return true;
+    // Layouts are written by tools, never by hand: no comments.
+    return AssetJson::parseFile(path, doc, who, false);
 }
 
 const rapidjson::Value* LayoutJson::member(const rapidjson::Value& object, const char* key) {
-    if (!object.IsObject()) return nullptr;
-    auto it = object.FindMember(key);
-    return it == object.MemberEnd() ? nullptr : &it->value;
+    return AssetJson::member(object, key);
 }
 
 bool LayoutJson::readNumber(const rapidjson::Value& v, float& out) {
-    if (!v.IsNumber()) return false;
-    double d = v.GetDouble();
-    if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) return false;
-    out = static_cast<float>(d);
-    return true;
+    return AssetJson::readNumber(v, out);
 }
 
 bool LayoutJson::readInt(const rapidjson::Value& v, int& out) {

@@ -1,13 +1,11 @@
 #include "engine/particles/ParticleConfig.h"
 
 #include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
 
 #include <algorithm>
 #include <cmath>
 
 #include "engine/base/Log.h"
-#include "engine/storage/Files.h"
 #include "engine/textures/AssetJson.h"
 
 namespace e2d {
@@ -67,6 +65,8 @@ void atLeast(const std::string& path, const char* key, float& v, float low) {
     v = low;
 }
 
+bool readConfig(const rapidjson::Value& doc, const std::string& path, ParticleConfig& out);
+
 }  // namespace
 
 float ParticleConfig::effectiveRate() const {
@@ -80,32 +80,18 @@ float ParticleConfig::lastParticleEnd() const {
 }
 
 bool ParticleConfig::load(const std::string& path, ParticleConfig& out) {
-    Files& files = Files::instance();
-    if (path.empty() || !files.exists(path)) {
-        log("ParticleConfig: no file \"%s\"", path.c_str());
-        return false;
-    }
-    std::string text = files.readText(path);
-    if (text.empty()) {
-        log("ParticleConfig: \"%s\" is empty or unreadable", path.c_str());
-        return false;
-    }
-    return parse(text, path, out);
+    rapidjson::Document doc;
+    return AssetJson::parseFile(path, doc, "ParticleConfig") && readConfig(doc, path, out);
 }
 
 bool ParticleConfig::parse(const std::string& text, const std::string& path, ParticleConfig& out) {
     rapidjson::Document doc;
-    doc.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseCommentsFlag>(text.c_str(), text.size());
-    if (doc.HasParseError()) {
-        log("ParticleConfig: \"%s\" is not valid JSON (%s at offset %zu)", path.c_str(),
-            rapidjson::GetParseError_En(doc.GetParseError()), doc.GetErrorOffset());
-        return false;
-    }
-    if (!doc.IsObject()) {
-        log("ParticleConfig: \"%s\" does not hold a JSON object", path.c_str());
-        return false;
-    }
+    return AssetJson::parseText(text, path, doc, "ParticleConfig") && readConfig(doc, path, out);
+}
 
+namespace {
+
+bool readConfig(const rapidjson::Value& doc, const std::string& path, ParticleConfig& out) {
     ParticleConfig c;
     c.file = path;
     Reader r(doc, path);
@@ -139,10 +125,10 @@ bool ParticleConfig::parse(const std::string& text, const std::string& path, Par
     if (c.duration < 0) c.duration = -1;
     atLeast(path, "life", c.life, 0.01f);
     atLeast(path, "maxParticles", maxParticles, 1);
-    if (maxParticles > static_cast<float>(kMaxParticles)) {
+    if (maxParticles > static_cast<float>(ParticleConfig::kMaxParticles)) {
         log("ParticleConfig: \"maxParticles\" in \"%s\" is %g; %d is used", path.c_str(),
-            static_cast<double>(maxParticles), kMaxParticles);
-        maxParticles = static_cast<float>(kMaxParticles);
+            static_cast<double>(maxParticles), ParticleConfig::kMaxParticles);
+        maxParticles = static_cast<float>(ParticleConfig::kMaxParticles);
     }
     c.maxParticles = static_cast<int>(maxParticles);
     atLeast(path, "emissionRate", c.emissionRate, 0);
@@ -155,5 +141,7 @@ bool ParticleConfig::parse(const std::string& text, const std::string& path, Par
     out = c;
     return true;
 }
+
+}  // namespace
 
 }  // namespace e2d

@@ -10,9 +10,7 @@
 
 namespace e2d {
 
-namespace {
-
-bool finiteFloat(const rapidjson::Value& v, float& out) {
+bool AssetJson::readNumber(const rapidjson::Value& v, float& out) {
     if (!v.IsNumber()) return false;
     double d = v.GetDouble();
     if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max()))
@@ -21,9 +19,7 @@ bool finiteFloat(const rapidjson::Value& v, float& out) {
     return true;
 }
 
-}  // namespace
-
-bool AssetJson::parseFile(const std::string& path, rapidjson::Document& doc, const char* who) {
+bool AssetJson::parseFile(const std::string& path, rapidjson::Document& doc, const char* who, bool comments) {
     Files& files = Files::instance();
     if (path.empty() || !files.exists(path)) {
         log("%s: no file \"%s\"", who, path.c_str());
@@ -34,8 +30,16 @@ bool AssetJson::parseFile(const std::string& path, rapidjson::Document& doc, con
         log("%s: \"%s\" is empty or unreadable", who, path.c_str());
         return false;
     }
+    return parseText(text, path, doc, who, comments);
+}
+
+bool AssetJson::parseText(const std::string& text, const std::string& path, rapidjson::Document& doc,
+                          const char* who, bool comments) {
     // Iterative parsing: no nesting depth can run the stack out.
-    doc.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseCommentsFlag>(text.c_str(), text.size());
+    if (comments)
+        doc.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseCommentsFlag>(text.c_str(), text.size());
+    else
+        doc.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
     if (doc.HasParseError()) {
         log("%s: \"%s\" is not valid JSON (%s at offset %zu)", who, path.c_str(),
             rapidjson::GetParseError_En(doc.GetParseError()), doc.GetErrorOffset());
@@ -57,7 +61,7 @@ const rapidjson::Value* AssetJson::member(const rapidjson::Value& object, const 
 bool AssetJson::number(const rapidjson::Value& object, const char* key, float& out) {
     const rapidjson::Value* v = member(object, key);
     float f = 0;
-    if (!v || !finiteFloat(*v, f)) return false;
+    if (!v || !readNumber(*v, f)) return false;
     out = f;
     return true;
 }
@@ -80,7 +84,7 @@ bool AssetJson::pair(const rapidjson::Value& object, const char* key, float& a, 
     const rapidjson::Value* v = member(object, key);
     if (!v || !v->IsArray() || v->Size() != 2) return false;
     float x = 0, y = 0;
-    if (!finiteFloat((*v)[0], x) || !finiteFloat((*v)[1], y)) return false;
+    if (!readNumber((*v)[0], x) || !readNumber((*v)[1], y)) return false;
     a = x;
     b = y;
     return true;
@@ -91,7 +95,7 @@ bool AssetJson::rect(const rapidjson::Value& object, const char* key, Rect& out)
     if (!v || !v->IsArray() || v->Size() != 4) return false;
     float f[4];
     for (rapidjson::SizeType i = 0; i < 4; ++i)
-        if (!finiteFloat((*v)[i], f[i])) return false;
+        if (!readNumber((*v)[i], f[i])) return false;
     out = Rect(f[0], f[1], f[2], f[3]);
     return true;
 }
