@@ -6,6 +6,7 @@
 #include "game/HallForm.h"
 #include "menus/GameSceneLoadingForm.h"
 #include "menus/NavMenuForm.h"
+#include "stations/SprayForm.h"
 #include "ui/Form.h"
 #include "ui/UIGuideForm.h"
 
@@ -162,7 +163,8 @@ void GameScene::addPopLayer(e2d::Node* node, int z) {
 }
 
 Form* GameScene::createStationForm(int windowId) {
-    // The station screens are not in the game yet: their windows stay empty.
+    if (windowId == WINDOW_ID_SPRAY) return SprayForm::create();
+    // The other station screens are not in the game yet: their windows stay empty.
     e2d::log("GameScene: window %d has no station screen yet; the content stays empty", windowId);
     return nullptr;
 }

@@ -1,0 +1,432 @@
+#include "stations/StationForm.h"
+
+#include "core/GTools.h"
+#include "core/Permission.h"
+#include "core/Player.h"
+#include "core/ResourceManager.h"
+#include "core/SaveManage.h"
+#include "core/SoundManage.h"
+#include "data/Car.h"
+#include "data/ItemList.h"
+#include "data/Module.h"
+#include "data/Props.h"
+#include "data/ServiceItem.h"
+#include "engine/actions/Actions.h"
+#include "engine/base/Log.h"
+#include "engine/base/Notifications.h"
+#include "engine/layout/LayoutReader.h"
+#include "engine/scene/Engine.h"
+#include "engine/ui/ImageView.h"
+#include "game/CarArmature.h"
+#include "game/CarRender.h"
+#include "game/GameScene.h"
+#include "menus/NavMenuForm.h"
+#include "stations/CheckOutForm.h"
+#include "ui/BuySuccessForm.h"
+#include "ui/ListItemNode.h"
+#include "ui/PropNode.h"
+#include "ui/UIGuideForm.h"
+#include "ui/UIManager.h"
+
+namespace {
+
+UIGuideForm* overlay() {
+    return dynamic_cast<UIGuideForm*>(UIManager::getInstance()->findForm(WINDOW_ID_GUIDE));
+}
+
+GameScene* gameScene() {
+    return dynamic_cast<GameScene*>(e2d::Engine::instance().runningScene());
+}
+
+e2d::Size windowSize() {
+    return e2d::Engine::instance().winSize();
+}
+
+}  // namespace
+
+StationForm::StationForm(WINDOW_ID id) : Form(id), guideFlag_(guideFlagOf(id)), hintDelay_(hintDelayOf(id)) {
+    addVideoListener();
+    e2d::Notifications::instance().addObserver(this, kRefresh,
+                                               [this](e2d::Object* sender) { refresh(sender); });
+}
+
+StationForm::~StationForm() {
+    removeVideoListener();
+    e2d::Notifications::instance().removeObserver(this, kRefresh);
+    ResourceManager::getInstance()->delayClearMemory();
+}
+
+bool StationForm::init() {
+    if (!Form::init()) return false;
+    createUI();
+    return true;
+}
+
+SAVE_ID StationForm::guideFlagOf(int windowId) {
+    if (windowId < WINDOW_ID_SPRAY || windowId > WINDOW_ID_COLOR_SELECT) return SAVE_ID_BOOL_IS_MODULE_GUID1;
+    return static_cast<SAVE_ID>(SAVE_ID_BOOL_IS_MODULE_GUID1 + (windowId - WINDOW_ID_SPRAY));
+}
+
+float StationForm::hintDelayOf(int windowId) {
+    // The two drag-tool stations give the child a second to look first.
+    return windowId == WINDOW_ID_INSIDE_CLEAN || windowId == WINDOW_ID_OUTSIDE_MAINTAIN ? 1.0f : 0.1f;
+}
+
+// --- services, sparkle, bill ------------------------------------------------------------------
+
+void StationForm::finishService(int k) {
+    Module* module = Player::getInstance()->CurrentModule;
+    if (!module) {
+        e2d::log("StationForm::finishService: no current station; step %d is not recorded", k);
+        return;
+    }
+    const std::vector<int> services = module->getContainService();
+    if (k < 0 || static_cast<std::size_t>(k) >= services.size()) {
+        e2d::log("StationForm::finishService: station %d has no service %d", module->getID(), k);
+        return;
+    }
+    ServiceItem* service = ItemList::getInstance()->getServiceItemByID(services[static_cast<std::size_t>(k)]);
+    if (!service) {
+        e2d::log("StationForm::finishService: no service %d", services[static_cast<std::size_t>(k)]);
+        return;
+    }
+    service->setIsFinish(true);
+    Player::getInstance()->addService(service);
+}
+
+void StationForm::showSparkle(e2d::Node* element) {
+    if (!element) return;
+    const e2d::Vec2 at = GTools::getInstance()->toWorldPoint(element);
+    // The form covers the window from its origin, so screen points are its own.
+    const e2d::Vec2 local = toLocal(at);
+    addParticleOnNode(kSparkleLight, this, local, kSparkleZ);
+    addParticleOnNode(kSparkleStar, this, local, kSparkleZ);
+}
+
+void StationForm::openBill() {
+    SaveManage::getInstance()->setBoolSave(guideFlag_, false);
+    CheckOutForm* bill = CheckOutForm::create();
+    if (!bill) {
+        e2d::log("StationForm::openBill: no bill could be built");
+        return;
+    }
+    // The bill outlives this form: its close switches the scene away from it.
+    bill->setCallback([](e2d::Node*) {
+        if (GameScene* scene = gameScene()) scene->showWinForm(WINDOW_ID_HALL);
+        e2d::Notifications::instance().post(kResetModule);
+    });
+    bill->show();
+}
+
+NavMenuForm* StationForm::navMenu() {
+    GameScene* scene = gameScene();
+    return scene ? scene->getNavForm() : nullptr;
+}
+
+void StationForm::showNextButton() {
+    NavMenuForm* nav = navMenu();
+    if (!nav) {
+        e2d::log("StationForm: no navigation menu; Next cannot be shown");
+        return;
+    }
+    nav->showNext(
+        [id = getWindowId()] {
+            if (auto* station = dynamic_cast<StationForm*>(UIManager::getInstance()->findForm(id)))
+                station->openBill();
+        },
+        0);
+}
+
+// --- refresh and video unlock -----------------------------------------------------------------
+
+void StationForm::refresh(e2d::Object*) {
+    for (ListItemNode* entry : entries()) entry->refresh();
+}
+
+bool StationForm::videoItem(const std::string& key, std::string& picture, int& msgId) const {
+    Props* prop = ItemList::getInstance()->getPropsByKey(key);
+    if (!prop) return false;
+    const std::vector<std::string> pictures = prop->getPic();
+    picture = pictures.empty() ? std::string() : pictures.front();
+    msgId = prop->getMsgId();
+    return true;
+}
+
+void StationForm::finishVideoWatch(const std::string& key) {
+    if (key.empty() || key == kNavVideoKey) return;
+    std::string picture;
+    int msgId = 0;
+    if (!videoItem(key, picture, msgId)) {
+        e2d::log("StationForm::finishVideoWatch: \"%s\" names no item", key.c_str());
+        return;
+    }
+    Permission::getInstance()->setVideoUnlock(key);
+    delayExecute(this, kVideoRewardDelay, [id = getWindowId(), picture, msgId] {
+        // The pop-up may outlive the station: its OK refreshes the station only while it is there.
+        auto refreshStation = [id](BuySuccessForm*) {
+            if (Form* station = UIManager::getInstance()->findForm(id)) station->refresh(nullptr);
+        };
+        BuySuccessForm* reward =
+            BuySuccessForm::create(picture, e2d::ui::kPictureFile, 1.0f, msgId, refreshStation, 0);
+        if (reward) reward->show();
+    });
+}
+
+// --- the hint ---------------------------------------------------------------------------------
+
+void StationForm::showGuide() {
+    if (!SaveManage::getInstance()->getBoolSave(guideFlag_, false)) return;
+    hideGuide();
+    scheduleOnce([this](float) { onScheduleGuide(); }, hintDelay_, kGuideKey);
+}
+
+void StationForm::hideGuide() {
+    if (UIGuideForm* guide = overlay()) guide->autoHideGuide();
+    unschedule(kGuideKey);
+}
+
+bool StationForm::isGuidePending() const {
+    return isScheduled(kGuideKey);
+}
+
+void StationForm::guideClick(e2d::Vec2 point) {
+    if (UIGuideForm* guide = overlay()) guide->showClick(point);
+}
+
+void StationForm::guideSlide(e2d::Vec2 from, e2d::Vec2 to) {
+    if (UIGuideForm* guide = overlay()) guide->showSlideGuide(from, to);
+}
+
+bool StationForm::firstEntryPoint(e2d::Vec2& point) const {
+    const std::vector<ListItemNode*> all = entries();
+    if (all.empty()) return false;
+    point = GTools::getInstance()->toWorldPoint(all.front());
+    return true;
+}
+
+// --- the list ---------------------------------------------------------------------------------
+
+bool StationForm::loadLayout(const char* path) {
+    root_ = e2d::LayoutReader::load(path);
+    if (!root_) {
+        e2d::log("StationForm: \"%s\" gave no layout; the station stays empty", path);
+        return false;
+    }
+    addChild(root_);
+    return true;
+}
+
+e2d::Node* StationForm::find(const char* name) const {
+    e2d::Node* node = getChildWidgetByName(root_, name);
+    if (!node && root_) e2d::log("StationForm: the layout has no %s; it is left out", name);
+    return node;
+}
+
+void StationForm::layoutBackground() {
+    e2d::Node* background = find("Img_Bg");
+    GTools::getInstance()->autoLayoutNode(background, 6);
+    GTools::getInstance()->layoutScale(background);
+}
+
+void StationForm::buildCarPicture(e2d::Node* panel) {
+    if (!panel) return;
+    carPicture_ = CarRender::create();
+    if (!carPicture_) {
+        e2d::log("StationForm: the car picture could not be built");
+        return;
+    }
+    const e2d::Size size = panel->contentSize();
+    carPicture_->setPosition(size.width * 0.5f * panel->scaleX(), size.height * 0.5f * panel->scaleY());
+    panel->addChild(carPicture_);
+    CarArmature* hallCar = Player::getInstance()->CurrentCar;
+    if (!hallCar) {
+        e2d::log("StationForm: no hall car; the car picture shows no car");
+        return;
+    }
+    carPicture_->BodyTint = hallCar->BodyTint;
+    carPicture_->TopPicIndex = hallCar->TopPicIndex;
+    carPicture_->setModelID(hallCar->Car ? hallCar->Car->getID() : 0);
+}
+
+void StationForm::setUpChoiceList() {
+    choiceList_ = dynamic_cast<e2d::ui::ListView*>(find("ListView_Prop"));
+    if (choiceList_) {
+        choiceList_->setScrollBarShown(false);
+        choiceList_->onScroll([this](e2d::ui::ListView* list, e2d::ui::ScrollEvent event) {
+            onTouchScrollCallback(list, event);
+        });
+        choiceList_->setTouchEnabled(false);
+    }
+    arrowUp_ = find("Img_To1");
+    arrowDown_ = find("Img_To2");
+    if (arrowUp_) arrowUp_->setVisible(false);
+    if (arrowDown_) arrowDown_->setVisible(false);
+}
+
+std::vector<ListItemNode*> StationForm::entries() const {
+    std::vector<ListItemNode*> all;
+    if (!choiceList_) return all;
+    for (e2d::ui::Widget* item : choiceList_->items())
+        if (auto* entry = dynamic_cast<ListItemNode*>(item)) all.push_back(entry);
+    return all;
+}
+
+void StationForm::fillChoiceList(EItemType type, const std::vector<int>& ids,
+                                 const std::function<void(ListItemNode*)>& setUp) {
+    if (!choiceList_) return;
+    choiceList_->clearItems();
+    for (int id : ids) {
+        ListItemNode* entry = ListItemNode::create(this, type, id, e2d::Size(kCellSize, kCellSize));
+        if (!entry) {
+            e2d::log("StationForm: no list entry for item %d", id);
+            continue;
+        }
+        entry->setTag(id);
+        if (setUp) setUp(entry);
+        choiceList_->appendItem(entry);
+    }
+    choiceList_->relayout();
+}
+
+void StationForm::setEntriesTouchEnabled(bool on) {
+    for (ListItemNode* entry : entries()) entry->ItemTouchEnabled = on;
+}
+
+void StationForm::startIntroScroll() {
+    scrollPercent_ = 100;
+    unschedule(kScrollKey);
+    schedule([this](float dt) { scrollList(dt); }, 0, kScrollKey);
+}
+
+void StationForm::scrollList(float) {
+    scrollPercent_ -= kScrollStep;
+    if (scrollPercent_ <= 0) {
+        scrollPercent_ = 0;
+        unschedule(kScrollKey);
+        setEntriesTouchEnabled(true);
+        if (choiceList_ && choiceList_->items().size() > kEntriesWithoutScroll) {
+            choiceList_->setTouchEnabled(true);
+            if (arrowUp_) arrowUp_->setVisible(false);
+            if (arrowDown_) arrowDown_->setVisible(true);
+        }
+        afterIntroScroll();
+    }
+    if (choiceList_) choiceList_->scrollToPercent(scrollPercent_);
+}
+
+void StationForm::afterIntroScroll() {
+    delayExecute(this, 0.5f, [this] { showGuide(); });
+}
+
+void StationForm::onTouchScrollCallback(e2d::ui::ListView*, e2d::ui::ScrollEvent event) {
+    const bool atBottom = event == e2d::ui::ScrollEvent::BOUNCE_BOTTOM;
+    const bool atTop = event == e2d::ui::ScrollEvent::BOUNCE_TOP;
+    if (arrowUp_) arrowUp_->setVisible(!atTop);
+    if (arrowDown_) arrowDown_->setVisible(!atBottom);
+}
+
+// --- the drag tool ----------------------------------------------------------------------------
+
+e2d::Vec2 StationForm::toolParking() const {
+    const e2d::Size win = windowSize();
+    return e2d::Vec2(win.width * 1.2f, win.height * 0.5f);
+}
+
+void StationForm::createDragTool() {
+    if (!content_) return;
+    tool_ = PropNode::create(nullptr);
+    if (!tool_) {
+        e2d::log("StationForm: the tool could not be built");
+        return;
+    }
+    const e2d::Size win = windowSize();
+    tool_->setVisible(false);
+    tool_->setPosition(win.width * 0.8f, win.height * 0.5f);
+    saveWidgetPosition(tool_);
+    content_->addChild(tool_, 5);
+    tool_->setPosition(toolParking());
+    if (auto* panel = dynamic_cast<e2d::ui::Widget*>(content_)) {
+        panel->setTouchEnabled(false);
+        panel->onTouch(
+            [this](e2d::ui::Widget* w, e2d::ui::TouchEventType type) { onTouchPropCallBack(w, type); });
+    }
+}
+
+void StationForm::startToolPhase(Props* prop) {
+    if (!tool_) return;
+    tool_->setData(prop);
+    tool_->ClickEnabled = false;
+    tool_->setVisible(true);
+    tool_->setParentSwallow(false);
+    restoreWidgetPosition(tool_, kToolHomeTime);
+    if (auto* panel = dynamic_cast<e2d::ui::Widget*>(content_)) panel->setTouchEnabled(true);
+}
+
+void StationForm::onTouchPropCallBack(e2d::ui::Widget* sender, e2d::ui::TouchEventType type) {
+    if (!tool_ || !sender) return;
+    switch (type) {
+        case e2d::ui::TouchEventType::BEGAN: {
+            hideGuide();
+            e2d::Node* collision = tool_->getCollisionWidget();
+            if (collision &&
+                GTools::getInstance()->toWorldRect(collision).contains(sender->touchStartPoint())) {
+                dragging_ = true;
+                onDragStart();
+            }
+            break;
+        }
+        case e2d::ui::TouchEventType::MOVED:
+            if (!dragging_) return;
+            if (e2d::Node* parent = tool_->parent())
+                tool_->setPosition(parent->toLocal(sender->touchMovePoint()) +
+                                   e2d::Vec2(kToolGripX, kToolGripY));
+            passTest();
+            break;
+        case e2d::ui::TouchEventType::ENDED:
+        case e2d::ui::TouchEventType::CANCELED:
+            if (!dragging_) return;
+            dragging_ = false;
+            SoundManage::getInstance()->stopSound();
+            tool_->playTouchAni(false, false);
+            restoreWidgetPosition(tool_, kToolHomeTime);
+            onDragEnd();
+            break;
+    }
+}
+
+void StationForm::passTest() {
+    const std::vector<e2d::Node*> objects = phaseObjects();
+    if (!busy_) {
+        e2d::Node* collision = tool_->getCollisionWidget();
+        const e2d::Rect area = GTools::getInstance()->toWorldRect(collision);
+        for (e2d::Node* object : objects) {
+            if (!object || !objectCounts(object)) continue;
+            if (!area.contains(GTools::getInstance()->toWorldPoint(object))) continue;
+            busy_ = true;
+            e2d::Action* pass = passAction(object);
+            e2d::Action* end = e2d::Call::create([this, object] {
+                endOfPass(object);
+                busy_ = false;
+            });
+            object->runAction(pass ? static_cast<e2d::Action*>(e2d::Sequence::create({pass, end})) : end);
+            break;
+        }
+    }
+    for (e2d::Node* object : objects)
+        if (object && object->tag() >= 1) return;
+    phaseComplete();
+}
+
+void StationForm::phaseComplete() {
+    // The next move must not complete the phase again while the tool leaves.
+    dragging_ = false;
+    hideGuide();
+    finishService(phase_ - 1);
+    onPhaseComplete();
+    tool_->playTouchAni(false, false);
+    if (auto* panel = dynamic_cast<e2d::ui::Widget*>(content_)) panel->setTouchEnabled(false);
+    restoreWidgetPosition(tool_, kToolHomeTime);
+    tool_->runAction(
+        e2d::Sequence::create({e2d::Delay::create(0.3f), e2d::MoveTo::create(0.5f, toolParking()),
+                               e2d::Call::create([this] { beginNextPhase(); })}));
+}
