@@ -110,17 +110,12 @@ void Engine::step(float dt) {
     actions_.update(dt);
     scheduler_.update(dt);
     if (!hooks_.empty()) {
-        // A hook may add or remove hooks; those removed meanwhile do not run.
-        std::vector<std::string> names;
-        names.reserve(hooks_.size());
-        for (auto& h : hooks_) names.push_back(h.name);
-        for (auto& name : names) {
-            auto it =
-                std::find_if(hooks_.begin(), hooks_.end(), [&](const Hook& h) { return h.name == name; });
-            if (it == hooks_.end() || !it->fn) continue;
-            auto fn = it->fn;
-            fn(dt);
-        }
+        // A hook may add or remove hooks: those removed meanwhile do not run, those added wait for
+        // the next frame.
+        hookPass_.assign(hooks_.begin(), hooks_.end());
+        for (auto& h : hookPass_)
+            if (!h->removed && h->fn) h->fn(dt);
+        hookPass_.clear();
     }
     applyPendingSwitch();
     AutoreleasePool::drain();
@@ -128,11 +123,19 @@ void Engine::step(float dt) {
 
 void Engine::addFrameHook(const std::string& name, std::function<void(float)> hook) {
     removeFrameHook(name);
-    hooks_.push_back({name, std::move(hook)});
+    auto h = std::make_shared<Hook>();
+    h->name = name;
+    h->fn = std::move(hook);
+    hooks_.push_back(std::move(h));
 }
 
 void Engine::removeFrameHook(const std::string& name) {
-    hooks_.erase(std::remove_if(hooks_.begin(), hooks_.end(), [&](const Hook& h) { return h.name == name; }),
+    hooks_.erase(std::remove_if(hooks_.begin(), hooks_.end(),
+                                [&](const std::shared_ptr<Hook>& h) {
+                                    if (h->name != name) return false;
+                                    h->removed = true;
+                                    return true;
+                                }),
                  hooks_.end());
 }
 
@@ -141,14 +144,19 @@ void Engine::reset() {
     Ref<Scene> old = running_;
     running_.reset();
     if (old && old->isRunning()) old->exitTree_();
-    for (auto& s : stack_) s->cleanup();
+    // Stop hooks run here and may still ask for scenes: walk a copy, and drop whatever they asked.
+    std::vector<Ref<Scene>> stack = stack_;
+    for (auto& s : stack) s->cleanup();
     if (old) old->cleanup();
     old.reset();
+    stack.clear();
     stack_.clear();
+    pending_ = false;
     AutoreleasePool::drain();
     scheduler_.clear();
     actions_.clear();
     dispatcher_.clear();
+    for (auto& h : hooks_) h->removed = true;
     hooks_.clear();
     view_.reset();
     stats_ = false;

@@ -14,6 +14,7 @@
 // runs. The stack keeps one reference to each scene on it.
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -87,8 +88,12 @@ class Engine {
     struct Hook {
         std::string name;
         std::function<void(float)> fn;
+        bool removed = false;
     };
-    std::vector<Hook> hooks_;
+    // Shared so a hook that removes or replaces itself keeps running to its end; the pass walks a
+    // snapshot kept between frames, so a frame allocates nothing for its hooks.
+    std::vector<std::shared_ptr<Hook>> hooks_;
+    std::vector<std::shared_ptr<Hook>> hookPass_;
     Scheduler scheduler_;
     ActionManager actions_;
     EventDispatcher dispatcher_;

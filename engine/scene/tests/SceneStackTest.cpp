@@ -313,4 +313,56 @@ TEST_F(SceneStack, RequestsThatWouldBreakTheStackAreIgnoredWithALogLine) {
     EXPECT_EQ(engine().scenes(), (std::vector<e2d::Scene*>{a, b}));
 }
 
+// Runs fn when it is stopped, as a clean-up hook would.
+class OnStop : public e2d::IntervalAction {
+  public:
+    static OnStop* create(std::function<void()> fn) {
+        auto* a = new OnStop(std::move(fn));
+        a->initDuration(1000);
+        a->autorelease();
+        return a;
+    }
+    void stop() override {
+        IntervalAction::stop();
+        if (fn_) fn_();
+    }
+
+  private:
+    explicit OnStop(std::function<void()> fn) : fn_(std::move(fn)) {}
+    std::function<void()> fn_;
+};
+
+TEST_F(SceneStack, AnEndOfRunSurvivesStopHooksThatAskForScenes) {
+    ProbeScene* a = start("a");
+    engine().pushScene(scene("b"));
+    steps(1);
+    // Work held in the covered scene asks for more scenes while the run is torn down.
+    addNode(a)->runAction(OnStop::create([&] {
+        for (int i = 0; i < 8; ++i) engine().pushScene(scene("late"));
+    }));
+    engine().reset();
+    EXPECT_EQ(engine().sceneCount(), 0u);
+    EXPECT_EQ(engine().runningScene(), nullptr);
+    EXPECT_FALSE(engine().hasPendingSwitch());
+}
+
+TEST_F(SceneStack, FrameHooksMayRemoveOrReplaceHooksWhileTheyRun) {
+    start("a");
+    Journal order;
+    engine().addFrameHook("first", [&](float) {
+        order.push_back("first");
+        engine().removeFrameHook("second");
+        // Replacing itself destroys nothing that still runs.
+        engine().addFrameHook("first", [&](float) { order.push_back("first again"); });
+        engine().addFrameHook("added", [&](float) { order.push_back("added"); });
+    });
+    engine().addFrameHook("second", [&](float) { order.push_back("second"); });
+    engine().addFrameHook("third", [&](float) { order.push_back("third"); });
+    steps(1);
+    EXPECT_EQ(order, (Journal{"first", "third"}));
+    order.clear();
+    steps(1);
+    EXPECT_EQ(order, (Journal{"third", "first again", "added"}));
+}
+
 }  // namespace
