@@ -331,6 +331,12 @@ void Timeline::play(const std::string& name, bool loop, EndCallback onEnd) {
 }
 
 void Timeline::pauseAtFrame(int frame) {
+    // A stopped timeline may have outlived its node: it shows nothing any more.
+    if (isStopped()) {
+        log("Timeline::pauseAtFrame: the timeline of \"%s\" was stopped; frame %d not shown", path_.c_str(),
+            frame);
+        return;
+    }
     frame = std::max(frame, 0);
     const Data::Animation* a =
         current_ >= 0 ? &data_->animations[static_cast<std::size_t>(current_)] : nullptr;
@@ -445,11 +451,11 @@ void Timeline::show(double frame) {
     if (!root || data_->tracks.empty()) return;
     frame = snapped(frame);
     // One walk of the subtree finds every named target; nodes may come and go between frames.
-    std::vector<Node*> found(data_->targets.size(), nullptr);
-    std::size_t missing = found.size();
-    if (missing) findTargets(root, data_->targetIndex, found, missing);
+    found_.assign(data_->targets.size(), nullptr);  // kept between frames: no allocation a frame
+    std::size_t missing = found_.size();
+    if (missing) findTargets(root, data_->targetIndex, found_, missing);
     for (const Data::Track& track : data_->tracks) {
-        Node* node = track.target < 0 ? root : found[static_cast<std::size_t>(track.target)];
+        Node* node = track.target < 0 ? root : found_[static_cast<std::size_t>(track.target)];
         if (node) applyTrack(track, node, frame);
     }
 }

@@ -42,7 +42,8 @@ class Timeline : public Action {
     void play(const std::string& name, bool loop);
     void play(const std::string& name, bool loop, EndCallback onEnd);
     // Shows that frame and stops there. When the frame lies inside the current animation, resume()
-    // goes on from it (its end still to come); otherwise no animation is current any more.
+    // goes on from it (its end still to come); otherwise no animation is current any more. Like
+    // play(), it does nothing once the timeline was stopped.
     void pauseAtFrame(int frame);
     void pause();
     void resume();
@@ -87,6 +88,7 @@ class Timeline : public Action {
     double shown_ = 0;    // the frame shown last
     EndCallback endCallback_;
     EndCallback playEnd_;
+    std::vector<Node*> found_;  // the targets of the frame being shown
 };
 
 }  // namespace e2d

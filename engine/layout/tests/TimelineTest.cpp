@@ -366,4 +366,18 @@ TEST_F(TimelineTest, AStoppedTimelineIsNoLongerRunningOnItsNode) {
     EXPECT_FALSE(tl->isPlaying());
 }
 
+TEST_F(TimelineTest, ATimelineKeptPastItsNodeTouchesNothing) {
+    Node* root = nullptr;
+    e2d::Ref<Timeline> kept(runTimed(&root));
+    kept->play("loop", true);
+    steps(2);
+    root->removeFromParent();  // the node goes, the timeline stays with its holder
+    e2d::AutoreleasePool::drain();
+    kept->pauseAtFrame(5);
+    kept->play("once", false);
+    kept->resume();
+    EXPECT_FALSE(kept->isPlaying());
+    EXPECT_TRUE(logged("was stopped"));
+}
+
 }  // namespace
