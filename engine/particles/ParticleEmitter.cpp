@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/actions/Action.h"
+#include "engine/base/Hash.h"
 #include "engine/base/Lifetime.h"
 #include "engine/base/Log.h"
 #include "engine/particles/ParticleBatch.h"
@@ -31,15 +32,6 @@ uint64_t nextEmitterNumber() {
         });
     }
     return count++;
-}
-
-uint64_t hashText(const std::string& s) {
-    uint64_t h = 1469598103934665603ull;
-    for (unsigned char c : s) {
-        h ^= c;
-        h *= 1099511628211ull;
-    }
-    return h;
 }
 
 float lerp(float a, float b, float t) {
@@ -81,7 +73,7 @@ bool ParticleEmitter::initWithConfig(const ParticleConfig& config) {
         texture_ =
             TextureCache::instance().load(config_.texturePath, Size(kPlaceholderSide, kPlaceholderSide));
     setAnchor(Vec2(0.5f, 0.5f));
-    seed_ = hashText(config_.file) ^ (nextEmitterNumber() * 0x9E3779B97F4A7C15ull);
+    seed_ = fnv1a64(config_.file) ^ (nextEmitterNumber() * 0x9E3779B97F4A7C15ull);
     random_.reseed(seed_);
     particles_.reserve(static_cast<std::size_t>(std::min(config_.maxParticles, 256)));
     startSchedule();

@@ -17,6 +17,7 @@
 
 #include "engine/storage/Store.h"
 
+#include "engine/base/Hash.h"
 #include "engine/base/Lifetime.h"
 #include "engine/base/Log.h"
 #include "engine/storage/AtomicWrite.h"
@@ -41,15 +42,6 @@ namespace {
 const char kHeader[] = "e2d-store 1\n";
 const char kFileName[] = "settings.store";
 bool gSync = true;
-
-std::uint64_t fnv1a(const char* p, std::size_t n) {
-    std::uint64_t h = 1469598103934665603ull;
-    for (std::size_t i = 0; i < n; ++i) {
-        h ^= static_cast<unsigned char>(p[i]);
-        h *= 1099511628211ull;
-    }
-    return h;
-}
 
 void appendKey(std::string& out, const std::string& key) {
     out.push_back('"');
@@ -91,7 +83,7 @@ std::string serialize(const std::map<std::string, Store::Value>& values) {
     }
     char trailer[64];
     std::snprintf(trailer, sizeof trailer, "end %zu %016llx\n", values.size(),
-                  static_cast<unsigned long long>(fnv1a(out.data(), out.size())));
+                  static_cast<unsigned long long>(fnv1a64(out.data(), out.size())));
     return out + trailer;
 }
 
@@ -193,7 +185,7 @@ bool parse(const std::string& data, std::map<std::string, Store::Value>& out, st
                 reason = "count mismatch";
                 return false;
             }
-            if (sum != fnv1a(data.data(), pos)) {
+            if (sum != fnv1a64(data.data(), pos)) {
                 reason = "checksum mismatch";
                 return false;
             }
@@ -437,7 +429,8 @@ unsigned Store::flushCount() const {
 void Store::trimJournal() {
     // A long run keeps the newest entries only.
     constexpr std::size_t kMax = 20000;
-    if (journal_.size() > kMax) journal_.erase(journal_.begin(), journal_.begin() + static_cast<long>(kMax / 2));
+    if (journal_.size() > kMax)
+        journal_.erase(journal_.begin(), journal_.begin() + static_cast<long>(kMax / 2));
 }
 
 const std::vector<std::string>& Store::journal() const {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <set>
 
+#include "engine/base/Hash.h"
 #include "engine/base/Log.h"
 #include "engine/storage/Files.h"
 
@@ -33,15 +34,6 @@ namespace {
 std::set<std::string>& loggedPlaceholders() {
     static std::set<std::string> paths;
     return paths;
-}
-
-uint32_t fnv1a(const std::string& s) {
-    uint32_t h = 2166136261u;
-    for (unsigned char c : s) {
-        h ^= c;
-        h *= 16777619u;
-    }
-    return h;
 }
 
 // Hue from the hash, fixed saturation and value: bright, clearly distinct, never near black.
@@ -90,7 +82,7 @@ std::string TextureLoader::stem(const std::string& path) {
 }
 
 Color3B TextureLoader::placeholderColor(const std::string& path) {
-    uint32_t h = fnv1a(path);
+    uint32_t h = fnv1a32(path);
     float hue = static_cast<float>(h % 360u);
     float sat = 0.55f + static_cast<float>((h >> 9) % 30u) / 100.0f;
     float val = 0.80f + static_cast<float>((h >> 17) % 16u) / 100.0f;
