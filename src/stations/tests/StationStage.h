@@ -12,7 +12,9 @@
 #include "app/TandrelEntry.h"
 #include "core/Player.h"
 #include "core/SoundList.h"
+#include "data/Car.h"
 #include "data/ItemList.h"
+#include "data/Module.h"
 #include "data/Props.h"
 #include "engine/audio/Audio.h"
 #include "engine/base/Notifications.h"
@@ -86,13 +88,15 @@ inline UIGuideForm* overlay() {
     return dynamic_cast<UIGuideForm*>(UIManager::getInstance()->findForm(WINDOW_ID_GUIDE));
 }
 
-class StationStage : public ::testing::Test {
-  protected:
-    explicit StationStage(BootOptions options = device()) : host(game(), std::move(options)) {}
+// One device with the game on it, played up to the hall's first waiting car; the tables of the
+// tests make one per case.
+class Washer {
+  public:
+    explicit Washer(BootOptions options = device()) : host(game(), std::move(options)) {}
 
-    void SetUp() override {
+    // The title's start area, then the first car waiting in the hall.
+    void reachHall() {
         ASSERT_TRUE(host.launched());
-        beforeTheGame();
         host.advance(3.0);
         ASSERT_TRUE(host.tap("Panel_2"));
         host.advance(HomeForm::kStartDelay);
@@ -102,8 +106,6 @@ class StationStage : public ::testing::Test {
         ASSERT_NE(hall, nullptr);
         ASSERT_TRUE(waitForWaitingCar());
     }
-    // Runs on the title, before the game reads its tables.
-    virtual void beforeTheGame() {}
 
     bool waitFor(const std::string& name, double seconds) {
         const int before = posts(name);
@@ -210,5 +212,26 @@ class StationStage : public ::testing::Test {
     HallForm* hall = nullptr;
     Vec2 finger_;
 };
+
+// A test on one such device, in the hall with the first car waiting; beforeTheGame runs on the
+// title, before the game reads its tables.
+class StationStage : public ::testing::Test, public Washer {
+  protected:
+    explicit StationStage(BootOptions options = device()) : Washer(std::move(options)) {}
+    void SetUp() override {
+        beforeTheGame();
+        reachHall();
+    }
+    virtual void beforeTheGame() {}
+};
+
+// Every car of the table comes with exactly n dirt spots.
+inline void dirtSpots(int n) {
+    for (Car* car : ItemList::getInstance()->getCarList()) car->setBlotRange({n, n});
+}
+
+inline Props* prop(int id) {
+    return ItemList::getInstance()->getPropsByID(id);
+}
 
 }  // namespace stationtest
