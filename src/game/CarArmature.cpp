@@ -145,10 +145,10 @@ bool CarArmature::isDriving() const {
 }
 
 void CarArmature::playOnCar(const std::string& animation, bool loop) {
-    if (timeline_) carPanel_->stopAction(timeline_);
+    if (timeline_) carPanel_->stopAction(timeline_.get());
     timeline_ = e2d::Timeline::create(kLayout);
     if (!timeline_) return;
-    carPanel_->runAction(timeline_);
+    carPanel_->runAction(timeline_.get());
     timeline_->play(animation, loop);
 }
 

@@ -71,7 +71,7 @@ class CarArmature : public e2d::Node {
     e2d::Node* bubbleBackground() const { return bubbleBg_; }
     e2d::Node* facePanel() const { return face_; }
     e2d::ui::Widget* awayButton() const { return away_; }
-    e2d::Timeline* timeline() const { return timeline_; }
+    e2d::Timeline* timeline() const { return timeline_.get(); }
     // Where the drive under way ends (the last drive's end once it is over).
     e2d::Vec2 driveTarget() const { return target_; }
     bool isDriving() const;
@@ -105,5 +105,6 @@ class CarArmature : public e2d::Node {
     e2d::Node* happyFace_ = nullptr;
     e2d::Vec2 target_;
     // Owned by Panel_Car, which runs it; forgotten when a new one replaces it.
-    e2d::Timeline* timeline_ = nullptr;
+    // Held so a clean-up of the car panel, which stops and drops the timeline, leaves nothing dangling.
+    e2d::Ref<e2d::Timeline> timeline_;
 };

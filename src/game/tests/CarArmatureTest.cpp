@@ -280,6 +280,20 @@ TEST_F(CarTest, ACarSentAwayMidDriveNeverArrives) {
     EXPECT_EQ(posts("ENotify_ArrivedModule"), 0);
 }
 
+TEST_F(CarTest, ADriveEndsSafelyAfterTheCarPanelsActionsWereStopped) {
+    auto far = station(6, Vec2(850, 250));
+    CarArmature* car = addCar({far.get()});
+    ASSERT_NE(car, nullptr);
+    host.advance(4);
+    car->runToModule();
+    host.step();
+    // Something stops every action of the car's picture mid-drive: its timeline is dropped.
+    car->carPanel()->stopAllActions();
+    EXPECT_GE(framesUntil([&] { return !car->isDriving(); }, 20), 0);
+    host.advance(1);
+    EXPECT_EQ(posts("ENotify_ArrivedModule"), 1);
+}
+
 TEST_F(CarTest, ACarSentAwayWhileDrivingInNeverWaits) {
     auto wash = station(1, Vec2(200, 250));
     CarArmature* car = addCar({wash.get()});
