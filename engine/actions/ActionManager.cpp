@@ -25,15 +25,13 @@ void ActionManager::remove(Node* node) {
 }
 
 void ActionManager::update(float dt) {
-    updating_ = true;
     std::size_t n = targets_.size();  // nodes that get their first action now wait for the next frame
-    for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t i = 0; i < n && i < targets_.size(); ++i) {  // clear() may run from a callback
         Node* node = targets_[i];
         if (!node || !node->isActive()) continue;
         Ref<Node> hold(node);
         node->stepActions_(dt);
     }
-    updating_ = false;
     if (holes_ > 0) {
         std::size_t w = 0;
         for (std::size_t r = 0; r < targets_.size(); ++r) {

@@ -21,7 +21,6 @@ class ActionManager {
   private:
     std::vector<Node*> targets_;
     std::size_t holes_ = 0;
-    bool updating_ = false;
 };
 
 }  // namespace e2d
