@@ -1,0 +1,164 @@
+// The washing station as the child plays it, reached from the hall with its first car: a frame
+// step while a placed polisher works on the car (goal: 150 µs or less), and building the station
+// (layout, car picture, list) with its pictures loaded afresh (goal: 5 ms or less).
+
+#include <benchmark/benchmark.h>
+
+#include "app/TandrelEntry.h"
+#include "core/Player.h"
+#include "data/Car.h"
+#include "data/ItemList.h"
+#include "data/Props.h"
+#include "engine/base/Log.h"
+#include "engine/base/Notifications.h"
+#include "game/CarRender.h"
+#include "game/GameScene.h"
+#include "game/HallForm.h"
+#include "hosts/headless/HeadlessHost.h"
+#include "menus/HomeForm.h"
+#include "stations/SprayForm.h"
+#include "ui/ListItemNode.h"
+#include "ui/UIManager.h"
+#include "ui/WINDOW_ID.h"
+
+namespace {
+
+using e2d::Vec2;
+using e2d::host::HeadlessHost;
+
+e2d::host::BootOptions guideDone() {
+    e2d::host::BootOptions options;
+    options.assetRoot = E2D_SOURCE_ROOT;
+    options.presetBool("SAVE_ID_BOOL_IS_FIRST_INSTALL", true);
+    options.presetBool("SAVE_ID_BOOL_IS_FIRST_GUID", false);
+    options.presetBool("SAVE_ID_BOOL_IS_MODULE_GUID1", true);
+    options.presetBool("Props_polisher_auto", true);
+    return options;
+}
+
+// The splash, the title, the first car waiting in the hall.
+GameScene* toHallWithCar(HeadlessHost& host) {
+    host.advance(3.0);
+    if (!host.tap("Panel_2")) return nullptr;
+    host.advance(HomeForm::kStartDelay);
+    auto* scene = dynamic_cast<GameScene*>(host.runningScene());
+    if (!scene || !scene->hall()) return nullptr;
+    const bool waiting = host.runUntil(
+        [] {
+            for (const auto& post : e2d::Notifications::instance().posts())
+                if (post.name == "ENotify_ReadyForEnter") return Player::getInstance()->CurrentCar != nullptr;
+            return false;
+        },
+        10.0);
+    return waiting ? scene : nullptr;
+}
+
+SprayForm* spray() {
+    return dynamic_cast<SprayForm*>(UIManager::getInstance()->findForm(WINDOW_ID_SPRAY));
+}
+
+ListItemNode* entryOf(SprayForm* station, int propId) {
+    for (ListItemNode* entry : station->entries())
+        if (entry->getPropData() && entry->getPropData()->getID() == propId) return entry;
+    return nullptr;
+}
+
+Vec2 centre(const e2d::Node* node) {
+    const e2d::Rect box = HeadlessHost::worldBox(node);
+    return Vec2(box.midX(), box.midY());
+}
+
+// A tool pulled out of the list and let go again, or held at the point.
+void useTool(HeadlessHost& host, ListItemNode* entry, const Vec2* holdAt) {
+    if (!entry) return;
+    const Vec2 start = centre(entry->getTouchWidget());
+    host.touchBegan(start);
+    host.step();
+    host.touchMoved(start + Vec2(6, 0));
+    host.step();
+    if (holdAt) {
+        host.touchMoved(*holdAt - Vec2(SprayForm::kToolGripX, SprayForm::kToolGripY));
+        host.step();
+    } else {
+        host.touchEnded(start + Vec2(6, 0));
+        host.advance(0.3);
+    }
+}
+
+void BM_SprayFramePolishing(benchmark::State& state) {
+    e2d::LogCapture::setEcho(false);
+    HeadlessHost host([] { tandrelEntry(nullptr); }, guideDone());
+    GameScene* scene = toHallWithCar(host);
+    if (!scene) {
+        state.SkipWithError("no hall with a car: asset pack or tables not found");
+        return;
+    }
+    // A car without dirt goes through the first two steps as soon as their tools are put down;
+    // a polisher this slow never fills the bar while it is measured.
+    for (Car* car : ItemList::getInstance()->getCarList()) car->setBlotRange({0, 0});
+    ItemList::getInstance()->getPropsByID(8)->setSustain(1000000);
+    scene->showWinForm(WINDOW_ID_SPRAY);
+    host.advance(2.0 + 1.2);
+    SprayForm* station = spray();
+    if (!station || !station->carPicture()) {
+        state.SkipWithError("no washing station with its car");
+        return;
+    }
+    useTool(host, entryOf(station, 2), nullptr);
+    useTool(host, entryOf(station, 4), nullptr);
+    const Vec2 car = HeadlessHost::worldPosition(station->carPicture());
+    useTool(host, entryOf(station, 8), &car);
+    if (station->phase() != 3 || !station->isBusy()) {
+        state.SkipWithError("the polisher does not work on the car");
+        return;
+    }
+    for (auto _ : state) host.step();
+}
+BENCHMARK(BM_SprayFramePolishing)->Unit(benchmark::kMicrosecond);
+
+void BM_SprayBuild(benchmark::State& state) {
+    e2d::LogCapture::setEcho(false);
+    HeadlessHost host([] { tandrelEntry(nullptr); }, guideDone());
+    if (!toHallWithCar(host)) {
+        state.SkipWithError("no hall with a car: asset pack or tables not found");
+        return;
+    }
+    for (auto _ : state) {
+        SprayForm* station = SprayForm::create();
+        state.PauseTiming();
+        if (!station) {
+            state.SkipWithError("the washing station cannot be built");
+            break;
+        }
+        // The autorelease pool lets it go at the end of the frame; its textures go 0.02 s later.
+        host.step(3);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SprayBuild)->Unit(benchmark::kMillisecond);
+
+// The same with its pictures still in the texture cache (a second station keeps them in use).
+void BM_SprayBuildPicturesCached(benchmark::State& state) {
+    e2d::LogCapture::setEcho(false);
+    HeadlessHost host([] { tandrelEntry(nullptr); }, guideDone());
+    if (!toHallWithCar(host)) {
+        state.SkipWithError("no hall with a car: asset pack or tables not found");
+        return;
+    }
+    e2d::Ref<SprayForm> keeper(SprayForm::create());
+    for (auto _ : state) {
+        SprayForm* station = SprayForm::create();
+        state.PauseTiming();
+        if (!station) {
+            state.SkipWithError("the washing station cannot be built");
+            break;
+        }
+        host.step(3);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SprayBuildPicturesCached)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
