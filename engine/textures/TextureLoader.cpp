@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <set>
 
 #include "engine/base/Hash.h"
@@ -110,18 +111,25 @@ Texture* TextureLoader::placeholder(const std::string& path, Size size) {
                  static_cast<uint8_t>(fill.b * 3 / 5));
     // A darker rim so neighbouring placeholders of similar colour stay apart.
     const int rim = (w >= 8 && h >= 8) ? 2 : 0;
-    std::vector<uint8_t> px(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            bool onRim = x < rim || y < rim || x >= w - rim || y >= h - rim;
-            Color3B c = onRim ? edge : fill;
-            std::size_t i =
-                (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4;
-            px[i] = c.r;
-            px[i + 1] = c.g;
-            px[i + 2] = c.b;
-            px[i + 3] = 255;
+    // Two rows, rim and body, copied down the picture: a screen builds dozens of these.
+    const std::size_t rowBytes = static_cast<std::size_t>(w) * 4;
+    auto paint = [&](std::vector<uint8_t>& row, int from, int to, Color3B c) {
+        for (int x = from; x < to; ++x) {
+            uint8_t* p = row.data() + static_cast<std::size_t>(x) * 4;
+            p[0] = c.r;
+            p[1] = c.g;
+            p[2] = c.b;
+            p[3] = 255;
         }
+    };
+    std::vector<uint8_t> rimRow(rowBytes), bodyRow(rowBytes);
+    paint(rimRow, 0, w, edge);
+    paint(bodyRow, 0, w, edge);
+    paint(bodyRow, rim, w - rim, fill);
+    std::vector<uint8_t> px(rowBytes * static_cast<std::size_t>(h));
+    for (int y = 0; y < h; ++y) {
+        const bool onRim = y < rim || y >= h - rim;
+        std::memcpy(px.data() + rowBytes * static_cast<std::size_t>(y), (onRim ? rimRow : bodyRow).data(), rowBytes);
     }
     Texture* t = Texture::create(w, h, std::move(px), path);
     t->markPlaceholder(stem(path));
