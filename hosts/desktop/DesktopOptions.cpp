@@ -1,6 +1,7 @@
 #include "hosts/desktop/DesktopOptions.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
@@ -55,17 +56,41 @@ bool parseLanguage(const std::string& text, int& out) {
     return false;
 }
 
+// "KEY=true", "KEY=12", "KEY=0.5".
+bool parsePreset(const std::string& text, StorePreset& out) {
+    std::size_t eq = text.find('=');
+    if (eq == 0 || eq == std::string::npos) return false;
+    out.key = text.substr(0, eq);
+    std::string v = text.substr(eq + 1);
+    if (v == "true" || v == "false") {
+        out.value.kind = Store::Value::Bool;
+        out.value.b = v == "true";
+        return true;
+    }
+    double d = 0;
+    if (!number(v.c_str(), d)) return false;
+    if (v.find_first_of(".eE") == std::string::npos) {
+        if (d < INT_MIN || d > INT_MAX) return false;
+        out.value.kind = Store::Value::Int;
+        out.value.i = static_cast<int>(d);
+    } else {
+        out.value.kind = Store::Value::Float;
+        out.value.f = static_cast<float>(d);
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string DesktopOptions::usage(const char* program) {
     std::string p = program ? program : "tandrel_desktop";
     return "usage: " + p +
-           " [--size WxH] [--language en|zh|N]\n"
+           " [--size WxH] [--language en|zh|N] [--preset KEY=VALUE]...\n"
            "       " +
            p +
-           " --headless [--size WxH] [--language en|zh|N] [--seconds S] [--script FILE]\n"
-           "              [--tap T X Y] [--tap-name T NAME] [--drag T X1 Y1 X2 Y2] [--back T] [--shot T "
-           "FILE]...\n";
+           " --headless [--size WxH] [--language en|zh|N] [--preset KEY=VALUE]... [--seconds S]\n"
+           "              [--script FILE] [--tap T X Y] [--tap-name T NAME] [--drag T X1 Y1 X2 Y2]\n"
+           "              [--back T] [--shot T FILE]...\n";
 }
 
 bool DesktopOptions::parse(int argc, const char* const* argv, DesktopOptions& out, std::string& error) {
@@ -95,6 +120,14 @@ bool DesktopOptions::parse(int argc, const char* const* argv, DesktopOptions& ou
                 error = std::string("--language wants en, zh or a number 0..8, not ") + argv[i];
                 return false;
             }
+        } else if (arg == "--preset") {
+            if (!need(i, 1, arg)) return false;
+            StorePreset preset;
+            if (!parsePreset(argv[++i], preset)) {
+                error = std::string("--preset wants KEY=true|false|number, not ") + argv[i];
+                return false;
+            }
+            out.presets.push_back(preset);
         } else if (arg == "--seconds") {
             if (!need(i, 1, arg)) return false;
             if (!parseTime(argv[++i], out.seconds)) {

@@ -1,20 +1,23 @@
 #pragma once
 // The desktop program's command line:
 //
-//   tandrel_desktop [--size WxH] [--language en|zh|N]                  a window
-//   tandrel_desktop --headless [--size WxH] [--language ...] [--seconds S]
+//   tandrel_desktop [--size WxH] [--language en|zh|N] [--preset KEY=VALUE]...   a window
+//   tandrel_desktop --headless [--size WxH] [--language ...] [--preset ...] [--seconds S]
 //                   [--script FILE] [--tap T X Y] [--tap-name T NAME] [--drag T X1 Y1 X2 Y2]
 //                   [--back T] [--shot T FILE]...                      no window
 //
 // Times are seconds from launch on the stepped clock, points design points. A script file holds
 // the input lines of the headless host's scripts (hosts/headless/Script.h) and "<seconds> shot
 // <file>" lines; the command line's inputs join them. Without --seconds a headless run lasts until
-// the last event or shot (at least 3 s).
+// the last event or shot (at least 3 s). A preset is a value written to the settings store before
+// the game starts, as the tests preset theirs: true or false is a bool, a whole number an int, any
+// other number a float.
 
 #include <string>
 #include <vector>
 
 #include "engine/base/Geometry.h"
+#include "hosts/headless/HeadlessHost.h"
 #include "hosts/headless/Script.h"
 
 namespace e2d::host {
@@ -33,6 +36,7 @@ class DesktopOptions {
     std::string scriptPath;
     std::string scriptText;  // the script file's lines after the command line's, without shot lines
     std::vector<Shot> shots;
+    std::vector<StorePreset> presets;
     bool help = false;
 
     // False with the reason in error for a command line that does not parse.

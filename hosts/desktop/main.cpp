@@ -110,6 +110,7 @@ int main(int argc, char** argv) {
     e2d::host::BootOptions boot;
     boot.frameSize = options.frameSize;
     boot.language = options.language;
+    boot.store = options.presets;
     boot.wallClockStart.reset();  // a real run reads the machine's clock
     int code = options.headless ? runHeadless(options, boot) : runWindow(options, boot);
     e2d::ui::Text::setMeasure(nullptr);

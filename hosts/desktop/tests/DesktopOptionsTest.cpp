@@ -42,6 +42,11 @@ TEST(DesktopOptionsTest, CommandLines) {
         {"a tap missing its y", {"--headless", "--tap", "1", "100"}, false, "needs 3"},
         {"a shot without a name", {"--headless", "--shot", "1", ""}, false, "--shot"},
         {"inputs without --headless", {"--tap", "1", "2", "3"}, false, "--headless"},
+        {"presets for a window", {"--preset", "GUIDE=false", "--preset", "COIN=40"}, true, ""},
+        {"a preset without a value", {"--preset", "GUIDE"}, false, "--preset"},
+        {"a preset without a key", {"--preset", "=1"}, false, "--preset"},
+        {"a preset that is a word", {"--preset", "GUIDE=yes"}, false, "--preset"},
+        {"a preset past an int", {"--preset", "COIN=99999999999"}, false, "--preset"},
     };
     for (const Line& l : lines) {
         SCOPED_TRACE(l.name);
@@ -77,6 +82,25 @@ TEST(DesktopOptionsTest, CommandLines) {
     EXPECT_EQ(o.shots[0].path, "b.png");
     // Without --seconds a run lasts past its last event.
     EXPECT_GE(o.runSeconds(script), 3.0);
+}
+
+TEST(DesktopOptionsTest, PresetsTakeTheirKindFromTheirValue) {
+    DesktopOptions o;
+    std::string error;
+    ASSERT_TRUE(parse({"--headless", "--preset", "GUIDE=false", "--preset", "COIN=-40", "--preset",
+                       "VOLUME=0.5", "--preset", "ON=true"},
+                      o, error))
+        << error;
+    ASSERT_EQ(o.presets.size(), 4u);
+    EXPECT_EQ(o.presets[0].key, "GUIDE");
+    EXPECT_EQ(o.presets[0].value.kind, Store::Value::Bool);
+    EXPECT_FALSE(o.presets[0].value.b);
+    EXPECT_EQ(o.presets[1].value.kind, Store::Value::Int);
+    EXPECT_EQ(o.presets[1].value.i, -40);
+    EXPECT_EQ(o.presets[2].value.kind, Store::Value::Float);
+    EXPECT_FLOAT_EQ(o.presets[2].value.f, 0.5f);
+    EXPECT_EQ(o.presets[3].value.kind, Store::Value::Bool);
+    EXPECT_TRUE(o.presets[3].value.b);
 }
 
 TEST(DesktopOptionsTest, ScriptFilesCarryShotsBesideInputs) {
