@@ -223,7 +223,8 @@ double DesktopOptions::runSeconds(const Script& script) const {
     if (seconds >= 0) return seconds;
     double end = 3;
     for (const Script::Event& e : script.events()) end = std::max(end, e.at + e.steps * (1.0 / 60) + 0.1);
-    for (const Shot& s : shots) end = std::max(end, s.at);
+    // A shot is taken in the first frame at or after its time, which may lie a frame past it.
+    for (const Shot& s : shots) end = std::max(end, s.at + 1.0 / 60);
     return end;
 }
 

@@ -105,5 +105,21 @@ TEST_F(HeadlessRunTest, InputsRunAtTheirTimesAndLateShotsAreLogged) {
     EXPECT_TRUE(exitShown) << "the back key on the splash reaches the shell";
 }
 
+TEST_F(HeadlessRunTest, ARunWithoutItsLengthTakesItsLastShotBetweenFrames) {
+    // The run lasts as long as its shots need; the last one is the one a person wants most.
+    const double times[] = {3.0, 3.33, 3.341, 4.99};
+    for (double at : times) {
+        SCOPED_TRACE(at);
+        HeadlessHost host([] { tandrelEntry(nullptr); });
+        DesktopOptions options;
+        options.shots.push_back({at, dir_ + "last.png"});
+        Script script;
+        std::vector<std::string> written =
+            HeadlessRun::run(host, script, options.shots, options.runSeconds(script));
+        EXPECT_EQ(written.size(), 1u);
+        std::filesystem::remove(dir_ + "last.png");
+    }
+}
+
 }  // namespace
 }  // namespace e2d::host
