@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "engine/base/Log.h"
 #include "engine/render/AffineBlitter.h"
@@ -92,9 +94,36 @@ void Canvas::begin(Surface& surface, const Affine& toPixels, const PixelBox& cli
     clip_ = clip.intersect(bounds_);
     clips_.clear();
     stats_ = Stats();
+    clearPending_ = false;
+}
+
+void Canvas::clearFirst(Color4B color) {
+    if (!surface_) return;
+    clearPending_ = true;
+    clearValue_ = premultiply(color);
+}
+
+void Canvas::settle(const PixelBox& covered) {
+    if (!clearPending_) return;
+    clearPending_ = false;
+    PixelBox c = covered.intersect(bounds_);
+    auto fill = [this](const PixelBox& b) {
+        if (b.empty()) return;
+        surface_->fill(b, clearValue_);
+        stats_.cleared += static_cast<unsigned long>(b.width()) * static_cast<unsigned long>(b.height());
+    };
+    if (c.empty()) {
+        fill(bounds_);
+        return;
+    }
+    fill(PixelBox{0, 0, bounds_.x1, c.y0});
+    fill(PixelBox{0, c.y1, bounds_.x1, bounds_.y1});
+    fill(PixelBox{0, c.y0, c.x0, c.y1});
+    fill(PixelBox{c.x1, c.y0, bounds_.x1, c.y1});
 }
 
 void Canvas::end() {
+    if (surface_) settle(PixelBox());
     clips_.clear();
     surface_ = nullptr;
     textures_.endFrame();
@@ -116,7 +145,7 @@ pixman_image* Canvas::solid(std::uint32_t p) {
 
 // --- primitives -------------------------------------------------------------------------------
 
-PixelBox Canvas::deviceBox(const Rect& rect, const Affine& m) const {
+PixelBox Canvas::centresIn(const Rect& rect, const Affine& m) {
     Rect r = m.apply(rect);
     PixelBox b;
     // A pixel belongs to the shape when its centre does.
@@ -125,7 +154,11 @@ PixelBox Canvas::deviceBox(const Rect& rect, const Affine& m) const {
     b.y0 = lo(r.minY());
     b.x1 = lo(r.maxX());
     b.y1 = lo(r.maxY());
-    return b.intersect(clip_);
+    return b;
+}
+
+PixelBox Canvas::deviceBox(const Rect& rect, const Affine& m) const {
+    return centresIn(rect, m).intersect(clip_);
 }
 
 void Canvas::composite(pixman_image* shape, bool shapeIsMask, pixman_image* other, const Affine& m, int width,
@@ -133,6 +166,9 @@ void Canvas::composite(pixman_image* shape, bool shapeIsMask, pixman_image* othe
     pixman_image* src = shapeIsMask ? other : shape;
     pixman_image* mask = shapeIsMask ? shape : other;
     pixman_image* dst = surface_->image();
+    // An opaque picture laid without a mask puts opaque pixels over all of its area.
+    const bool covers =
+        !shapeIsMask && !other && op == PIXMAN_OP_OVER && pixman_image_get_format(shape) == PIXMAN_x8r8g8b8;
     auto run = [&](const PixelBox& area, int sx, int sy) {
         if (shapeIsMask)
             pixman_image_composite32(static_cast<pixman_op_t>(op), src, mask, dst, 0, 0, sx, sy, area.x0,
@@ -150,6 +186,7 @@ void Canvas::composite(pixman_image* shape, bool shapeIsMask, pixman_image* othe
             ++stats_.culled;
             return;
         }
+        settle(covers ? area : PixelBox());
         pixman_image_set_transform(shape, nullptr);
         pixman_image_set_filter(shape, PIXMAN_FILTER_NEAREST, nullptr, 0);
         run(area, area.x0 - ox, area.y0 - oy);
@@ -182,6 +219,7 @@ void Canvas::composite(pixman_image* shape, bool shapeIsMask, pixman_image* othe
     }
     pixman_image_set_transform(shape, &t);
     pixman_image_set_filter(shape, smooth ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST, nullptr, 0);
+    settle(covers && upright ? area : PixelBox());
     if (upright) {
         pixman_image_set_repeat(shape, PIXMAN_REPEAT_PAD);
         run(area, area.x0, area.y0);
@@ -244,8 +282,58 @@ void Canvas::drawTurned(pixman_image* img, const Affine& m, std::uint8_t opacity
                static_cast<float>(id),
                static_cast<float>(-(ia * m.tx + ic * m.ty)),
                static_cast<float>(-(ib * m.tx + id * m.ty))};
+    settle(PixelBox());
     AffineBlitter::over(src, surface_->data(), surface_->width(), area, inv, opacity, smooth);
     ++stats_.draws;
+}
+
+bool Canvas::drawScaled(const Texture& texture, Color3B color, const PixelBox& sub, const Affine& m,
+                        const Rect& cover, bool smooth, std::uint8_t opacity) {
+    pixman_transform_t t;
+    if (!inverseTransform(m, t)) return false;
+    // The copy holds the picture's pixels on the whole surface, whatever the clip of the moment.
+    PixelBox full = centresIn(cover, m).intersect(bounds_);
+    PixelBox area = full.intersect(clip_);
+    if (area.empty()) return false;
+    // The same samples as drawing through t, counted from the copy's corner: the compositor maps
+    // whole pixels exactly, so moving the origin by whole pixels moves only the offsets.
+    const std::int64_t tx = static_cast<std::int64_t>(t.matrix[0][2]) +
+                            static_cast<std::int64_t>(t.matrix[0][0]) * full.x0 +
+                            static_cast<std::int64_t>(t.matrix[0][1]) * full.y0;
+    const std::int64_t ty = static_cast<std::int64_t>(t.matrix[1][2]) +
+                            static_cast<std::int64_t>(t.matrix[1][0]) * full.x0 +
+                            static_cast<std::int64_t>(t.matrix[1][1]) * full.y0;
+    if (tx < INT32_MIN || tx > INT32_MAX || ty < INT32_MIN || ty > INT32_MAX) return false;
+    TextureStore::Mapping mapping;
+    mapping.rect = sub;
+    mapping.width = full.width();
+    mapping.height = full.height();
+    mapping.map = {t.matrix[0][0], t.matrix[0][1], static_cast<std::int32_t>(tx),
+                   t.matrix[1][0], t.matrix[1][1], static_cast<std::int32_t>(ty)};
+    mapping.smooth = smooth;
+    bool opaque = false;
+    pixman_image* copy = textures_.scaled(texture, color, mapping, opaque);
+    if (!copy) return false;
+    const int sx = area.x0 - full.x0, sy = area.y0 - full.y0;
+    if (opaque && opacity == 255) {
+        // Laid over anything, an opaque pixel is itself: rows copied.
+        settle(area);
+        const std::uint32_t* from = pixman_image_get_data(copy);
+        const std::size_t fromStride = static_cast<std::size_t>(pixman_image_get_stride(copy) / 4);
+        const std::size_t toStride = static_cast<std::size_t>(surface_->width());
+        const std::size_t bytes = static_cast<std::size_t>(area.width()) * 4;
+        for (int y = 0; y < area.height(); ++y)
+            std::memcpy(surface_->data() + static_cast<std::size_t>(area.y0 + y) * toStride + area.x0,
+                        from + static_cast<std::size_t>(sy + y) * fromStride + sx, bytes);
+    } else {
+        settle(PixelBox());
+        pixman_image* mask = opacity == 255 ? nullptr : solid(static_cast<std::uint32_t>(opacity) << 24);
+        pixman_image_composite32(PIXMAN_OP_OVER, copy, mask, surface_->image(), sx, sy, 0, 0, area.x0,
+                                 area.y0, area.width(), area.height());
+    }
+    ++stats_.draws;
+    ++stats_.copies;
+    return true;
 }
 
 void Canvas::drawTexture(const Texture& texture, const Rect& src, const Rect& dst, const Affine& world,
@@ -293,8 +381,10 @@ void Canvas::drawTexture(const Texture& texture, const Rect& src, const Rect& ds
     if (!twoPass && !unitLinear(m) && !(near(m.b, 0) && near(m.c, 0))) {
         drawTurned(img, m, opacity, smooth);
     } else if (!twoPass) {
-        pixman_image* mask = opacity == 255 ? nullptr : solid(static_cast<std::uint32_t>(opacity) << 24);
-        composite(img, false, mask, m, sub.width(), sub.height(), smooth, PIXMAN_OP_OVER, &cover);
+        if (unitLinear(m) || !drawScaled(texture, color, sub, m, cover, smooth, opacity)) {
+            pixman_image* mask = opacity == 255 ? nullptr : solid(static_cast<std::uint32_t>(opacity) << 24);
+            composite(img, false, mask, m, sub.width(), sub.height(), smooth, PIXMAN_OP_OVER, &cover);
+        }
     } else {
         // dst = dst * (1 - a * opacity) + src * tint * opacity, in two exact passes.
         ++stats_.twoPass;
@@ -349,6 +439,7 @@ void Canvas::fillRect(const Rect& dst, const Affine& world, Color4B color) {
             ++stats_.culled;
             return;
         }
+        settle(color.a == 255 ? b : PixelBox());
         pixman_box32_t box{b.x0, b.y0, b.x1, b.y1};
         pixman_color_t c = pixmanColor(p);
         pixman_image_fill_boxes(color.a == 255 ? PIXMAN_OP_SRC : PIXMAN_OP_OVER, surface_->image(), &c, 1,

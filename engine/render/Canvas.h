@@ -7,6 +7,9 @@
 // textures, and a plain copy for pictures at their own size, upright), the tint baked into a
 // cached premultiplied copy and the opacity as a mask, so one pass draws a picture. Turned pictures
 // go through AffineBlitter, which does the same several times faster than pixman's general path.
+// A still picture drawn upright at another size comes from a copy the store keeps scaled (the
+// same pixels, copied instead of filtered), and the frame's clear is left out under an opaque
+// first picture.
 
 #include <cstdint>
 #include <unordered_map>
@@ -35,6 +38,10 @@ class Canvas : public RenderContext {
     // drawn outside clip.
     void begin(Surface& surface, const Affine& toPixels, const PixelBox& clip);
     void begin(Surface& surface, const Affine& toPixels);  // the whole surface
+    // The surface is cleared to this colour before the first primitive puts pixels down, except
+    // where that one lays opaque pixels over all of its box: a full-screen background then spares
+    // the clear. end() clears it when nothing was drawn. Call after begin().
+    void clearFirst(Color4B color);
     // Closes open clips and ages the caches (one call a frame).
     void end();
     bool isDrawing() const { return surface_ != nullptr; }
@@ -49,9 +56,11 @@ class Canvas : public RenderContext {
     void popClip() override;
 
     struct Stats {
-        unsigned draws = 0;    // primitives that put pixels down
-        unsigned culled = 0;   // primitives wholly outside the clip
-        unsigned twoPass = 0;  // tinted pictures drawn without a tinted copy
+        unsigned draws = 0;         // primitives that put pixels down
+        unsigned culled = 0;        // primitives wholly outside the clip
+        unsigned twoPass = 0;       // tinted pictures drawn without a tinted copy
+        unsigned copies = 0;        // scaled pictures drawn from a copy kept scaled
+        unsigned long cleared = 0;  // pixels cleared for clearFirst
     };
     const Stats& stats() const { return stats_; }
     TextureStore& textures() { return textures_; }
@@ -59,12 +68,19 @@ class Canvas : public RenderContext {
 
   private:
     pixman_image* solid(std::uint32_t premultiplied);
+    // The pixels whose centres fall inside the mapped rectangle: anywhere, and inside the clip.
+    static PixelBox centresIn(const Rect& rect, const Affine& m);
     PixelBox deviceBox(const Rect& rect, const Affine& m) const;
+    // Before pixels go down: the clear clearFirst asked for, but not under `covered`.
+    void settle(const PixelBox& covered);
     // Draws `shape` (width x height pixels, mapped to the surface by m) as the source, or as the
     // mask over a solid `other` source; `other` is otherwise the mask (null: none).
     // Upright scaled shapes cover the pixels whose centres fall in `cover` (shape pixels; null: all).
     void composite(pixman_image* shape, bool shapeIsMask, pixman_image* other, const Affine& m, int width,
                    int height, bool smooth, int op, const Rect* cover = nullptr);
+    // An upright scaled picture from the store's scaled copy; false when there is none (yet).
+    bool drawScaled(const Texture& texture, Color3B color, const PixelBox& sub, const Affine& m,
+                    const Rect& cover, bool smooth, std::uint8_t opacity);
     // A turned picture through AffineBlitter.
     void drawTurned(pixman_image* img, const Affine& m, std::uint8_t opacity, bool smooth);
     void placeholderLabel(const Texture& texture, const Rect& dst, const Affine& world, Color3B color,
@@ -79,6 +95,8 @@ class Canvas : public RenderContext {
     PixelBox clip_;
     std::vector<PixelBox> clips_;
     std::unordered_map<std::uint32_t, pixman_image*> solids_;
+    bool clearPending_ = false;
+    std::uint32_t clearValue_ = 0;
     bool warnedPop_ = false;
     bool inLabel_ = false;
     Stats stats_;

@@ -46,8 +46,8 @@ bool SoftwareRenderer::render(Node* root, const View* view) {
         viewport_ = PixelBox{0, 0, w, h};
     }
 
-    frame_.clear(Color4B(0, 0, 0, 255));
     canvas_.begin(frame_, toPixels_, viewport_);
+    canvas_.clearFirst(Color4B(0, 0, 0, 255));
     if (root) root->visit(canvas_);
     canvas_.end();
     return true;

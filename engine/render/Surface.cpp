@@ -2,6 +2,8 @@
 
 #include <pixman.h>
 
+#include <algorithm>
+
 #include "engine/base/Log.h"
 
 namespace e2d {
@@ -68,6 +70,14 @@ bool Surface::resize(int width, int height) {
 void Surface::clear(Color4B color) {
     std::uint32_t v = premultiply(color);
     for (auto& p : pixels_) p = v;
+}
+
+void Surface::fill(const PixelBox& box, std::uint32_t premultiplied) {
+    PixelBox b = box.intersect(PixelBox{0, 0, width_, height_});
+    for (int y = b.y0; y < b.y1; ++y) {
+        std::uint32_t* row = pixels_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_);
+        std::fill(row + b.x0, row + b.x1, premultiplied);
+    }
 }
 
 Color4B Surface::pixel(int x, int y) const {

@@ -44,6 +44,8 @@ class Surface {
     pixman_image* image() const { return image_; }
 
     void clear(Color4B color);  // straight colour
+    // A box of it (cut to the surface) set to one premultiplied word.
+    void fill(const PixelBox& box, std::uint32_t premultiplied);
     // Straight-alpha reads.
     Color4B pixel(int x, int y) const;
     Image toImage() const;

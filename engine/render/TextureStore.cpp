@@ -32,7 +32,18 @@ void TextureStore::clear() {
     tinted_.clear();
 }
 
+void TextureStore::dropScaled(Scaled& s) {
+    if (s.image) pixman_image_unref(s.image);
+    s.image = nullptr;
+    scaledBytes_ -= s.pixels.size() * 4;
+    s.pixels.clear();
+    s.pixels.shrink_to_fit();
+}
+
 void TextureStore::release(Entry& e) {
+    for (Scaled& s : e.scaled) dropScaled(s);
+    e.scaled.clear();
+    e.seen = {};
     for (Sub& s : e.subs)
         if (s.image) pixman_image_unref(s.image);
     e.subs.clear();
@@ -136,10 +147,7 @@ pixman_image* TextureStore::subImage(Entry& e, const PixelBox& rect) {
     return s.image;
 }
 
-pixman_image* TextureStore::image(const Texture& texture, Color3B tint, const PixelBox& rect) {
-    if (!drawable(texture)) return nullptr;
-    if (rect.empty() || rect.x0 < 0 || rect.y0 < 0 || rect.x1 > texture.width() || rect.y1 > texture.height())
-        return nullptr;
+TextureStore::Entry* TextureStore::entry(const Texture& texture, Color3B tint) {
     Key key{&texture, tintKey(tint)};
     bool plain = tint == Color3B::WHITE;
     auto it = entries_.find(key);
@@ -159,13 +167,150 @@ pixman_image* TextureStore::image(const Texture& texture, Color3B tint, const Pi
     }
     Entry& e = it->second;
     e.used = frame_;
-    if (!e.image) return nullptr;
-    return subImage(e, rect);
+    return e.image ? &e : nullptr;
+}
+
+pixman_image* TextureStore::image(const Texture& texture, Color3B tint, const PixelBox& rect) {
+    if (!drawable(texture)) return nullptr;
+    if (rect.empty() || rect.x0 < 0 || rect.y0 < 0 || rect.x1 > texture.width() || rect.y1 > texture.height())
+        return nullptr;
+    Entry* e = entry(texture, tint);
+    return e ? subImage(*e, rect) : nullptr;
+}
+
+pixman_image* TextureStore::scaled(const Texture& texture, Color3B tint, const Mapping& m, bool& opaque) {
+    if (scaledBudget_ == 0 || m.width <= 0 || m.height <= 0 || m.width > kMaxSide || m.height > kMaxSide)
+        return nullptr;
+    const std::size_t bytes = static_cast<std::size_t>(m.width) * static_cast<std::size_t>(m.height) * 4;
+    if (bytes > scaledBudget_) return nullptr;
+    pixman_image* source = image(texture, tint, m.rect);
+    if (!source) return nullptr;
+    Entry& e = entries_.find(Key{&texture, tintKey(tint)})->second;
+    for (Scaled& c : e.scaled) {
+        if (c.mapping == m) {
+            c.used = frame_;
+            opaque = c.opaque;
+            return c.image;
+        }
+    }
+    // Asked for the first time lately: only noted, as a picture that moves or grows every frame
+    // would never use its copy again.
+    Seen* match = nullptr;
+    Seen* oldest = &e.seen[0];
+    for (Seen& seen : e.seen) {
+        if (seen.frame != 0 && seen.mapping == m) match = &seen;
+        if (seen.frame < oldest->frame) oldest = &seen;
+    }
+    if (!match || frame_ - match->frame > 1) {
+        Seen& slot = match ? *match : *oldest;
+        slot.mapping = m;
+        slot.frame = frame_;
+        return nullptr;
+    }
+    match->frame = 0;
+    // A copy still in use is never dropped for another: pictures taking turns would make copies
+    // every frame.
+    if (e.scaled.size() >= static_cast<std::size_t>(kScaledCopies)) {
+        std::size_t idle = e.scaled.size();
+        for (std::size_t i = 0; i < e.scaled.size(); ++i)
+            if (frame_ - e.scaled[i].used > 1 &&
+                (idle == e.scaled.size() || e.scaled[i].used < e.scaled[idle].used))
+                idle = i;
+        if (idle == e.scaled.size()) return nullptr;
+        dropScaled(e.scaled[idle]);
+        e.scaled.erase(e.scaled.begin() + static_cast<long>(idle));
+    }
+    if (!roomFor(bytes)) return nullptr;
+
+    Scaled c;
+    c.mapping = m;
+    c.used = frame_;
+    c.pixels.resize(static_cast<std::size_t>(m.width) * static_cast<std::size_t>(m.height));
+    c.image =
+        pixman_image_create_bits_no_clear(PIXMAN_a8r8g8b8, m.width, m.height, c.pixels.data(), m.width * 4);
+    if (!c.image) return nullptr;
+    pixman_transform_t t;
+    t.matrix[0][0] = m.map[0];
+    t.matrix[0][1] = m.map[1];
+    t.matrix[0][2] = m.map[2];
+    t.matrix[1][0] = m.map[3];
+    t.matrix[1][1] = m.map[4];
+    t.matrix[1][2] = m.map[5];
+    t.matrix[2][0] = t.matrix[2][1] = 0;
+    t.matrix[2][2] = pixman_fixed_1;
+    // What drawing through the mapping would lay down, kept.
+    pixman_image_set_transform(source, &t);
+    pixman_image_set_filter(source, m.smooth ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST, nullptr, 0);
+    pixman_image_set_repeat(source, PIXMAN_REPEAT_PAD);
+    pixman_image_composite32(PIXMAN_OP_SRC, source, nullptr, c.image, 0, 0, 0, 0, 0, 0, m.width, m.height);
+    pixman_image_set_repeat(source, PIXMAN_REPEAT_NONE);
+    pixman_image_set_transform(source, nullptr);
+    c.opaque = e.format == PIXMAN_x8r8g8b8;
+    scaledBytes_ += bytes;
+    ++scalings_;
+    e.scaled.push_back(std::move(c));
+    opaque = e.scaled.back().opaque;
+    return e.scaled.back().image;
+}
+
+bool TextureStore::roomFor(std::size_t bytes) {
+    // Within a frame copies only get busier: what found no room once finds none again.
+    if (noRoomFrame_ == frame_ && bytes >= noRoomBytes_) return false;
+    if (scaledBytes_ + bytes <= scaledBudget_) return true;
+    // Copies unused this frame and the last may go, oldest first, but only when that is enough.
+    std::size_t idle = 0;
+    for (const auto& [key, e] : entries_)
+        for (const Scaled& c : e.scaled)
+            if (frame_ - c.used > 1) idle += c.pixels.size() * 4;
+    if (scaledBytes_ - idle + bytes > scaledBudget_) {
+        noRoomFrame_ = frame_;
+        noRoomBytes_ = bytes;
+        return false;
+    }
+    while (scaledBytes_ + bytes > scaledBudget_) {
+        Entry* from = nullptr;
+        std::size_t at = 0;
+        for (auto& [key, e] : entries_)
+            for (std::size_t i = 0; i < e.scaled.size(); ++i)
+                if (frame_ - e.scaled[i].used > 1 && (!from || e.scaled[i].used < from->scaled[at].used)) {
+                    from = &e;
+                    at = i;
+                }
+        if (!from) return false;
+        dropScaled(from->scaled[at]);
+        from->scaled.erase(from->scaled.begin() + static_cast<long>(at));
+    }
+    return true;
+}
+
+void TextureStore::setScaledBudget(std::size_t bytes) {
+    scaledBudget_ = bytes;
+    noRoomFrame_ = 0;
+    if (scaledBytes_ <= bytes) return;
+    for (auto& [key, e] : entries_) {
+        for (Scaled& c : e.scaled) dropScaled(c);
+        e.scaled.clear();
+    }
+}
+
+std::size_t TextureStore::scaledCopies() const {
+    std::size_t n = 0;
+    for (const auto& [key, e] : entries_) n += e.scaled.size();
+    return n;
 }
 
 void TextureStore::endFrame() {
     // A tint unused for a few frames is most likely changing; its copy goes early.
     unsigned long keepTinted = keepFrames_ < 10 ? keepFrames_ : 10;
+    // Scaled copies are large and belong to one screen's layout; they go as early.
+    for (auto& [key, e] : entries_) {
+        for (std::size_t i = e.scaled.size(); i-- > 0;) {
+            if (frame_ - e.scaled[i].used >= keepTinted) {
+                dropScaled(e.scaled[i]);
+                e.scaled.erase(e.scaled.begin() + static_cast<long>(i));
+            }
+        }
+    }
     for (auto it = entries_.begin(); it != entries_.end();) {
         bool tinted = it->first.tint != tintKey(Color3B::WHITE);
         if (frame_ - it->second.used >= (tinted ? keepTinted : keepFrames_)) {
@@ -185,7 +330,7 @@ void TextureStore::endFrame() {
 std::size_t TextureStore::bytes() const {
     std::size_t n = 0;
     for (const auto& [key, e] : entries_) n += e.pixels.size() * 4;
-    return n;
+    return n + scaledBytes_;
 }
 
 }  // namespace e2d
