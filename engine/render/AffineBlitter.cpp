@@ -76,6 +76,58 @@ inline std::uint32_t blendOver(__m128i top, __m128i bottom, std::uint32_t wu, st
 inline __m128i pair(std::uint32_t a, std::uint32_t b) {
     return _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(a)), _mm_cvtsi32_si128(static_cast<int>(b)));
 }
+
+// The bilinear blend of one pixel's 2 x 2 block (unpacked to 16-bit lanes: left texel low, right
+// high), as blendOver computes it; the result in lanes 0..3.
+inline __m128i bilinear(__m128i top, __m128i bottom, std::uint32_t wu, std::uint32_t wv) {
+    __m128i vert = _mm_add_epi16(_mm_mullo_epi16(top, _mm_set1_epi16(static_cast<short>(256 - wv))),
+                                 _mm_mullo_epi16(bottom, _mm_set1_epi16(static_cast<short>(wv))));
+    vert = _mm_srli_epi16(vert, 8);
+    const short l = static_cast<short>(256 - wu), r = static_cast<short>(wu);
+    __m128i h = _mm_mullo_epi16(vert, _mm_unpacklo_epi64(_mm_set1_epi16(l), _mm_set1_epi16(r)));
+    return _mm_srli_epi16(_mm_add_epi16(h, _mm_srli_si128(h, 8)), 8);
+}
+
+// n pixels of an opaque picture at full opacity whose samples all fall inside it: each comes
+// out as its bilinear blend alone (what blendOver gives when the source's alpha is 255), so the
+// surface is not read, and two pixels go through the vector unit together.
+void opaqueRun(const AffineBlitter::Source& src, std::uint32_t* out, std::int64_t u, std::int64_t v,
+               std::int64_t du, std::int64_t dv, int n) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xff000000u));
+    const std::size_t stride = static_cast<std::size_t>(src.stride);
+    auto block = [&](std::int64_t pu, std::int64_t pv, __m128i& top, __m128i& bottom) {
+        const std::uint32_t* p =
+            src.pixels + static_cast<std::size_t>(pv >> 16) * stride + static_cast<std::size_t>(pu >> 16);
+        top = _mm_or_si128(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), alpha);
+        bottom = _mm_or_si128(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + stride)), alpha);
+    };
+    auto weight = [](std::int64_t f) { return static_cast<std::uint32_t>((f >> 8) & 0xff); };
+    int k = 0;
+    for (; k + 2 <= n; k += 2, u += 2 * du, v += 2 * dv) {
+        __m128i ta, ba, tb, bb;
+        block(u, v, ta, ba);
+        block(u + du, v + dv, tb, bb);
+        __m128i a = bilinear(_mm_unpacklo_epi8(ta, zero), _mm_unpacklo_epi8(ba, zero), weight(u), weight(v));
+        __m128i b = bilinear(_mm_unpacklo_epi8(tb, zero), _mm_unpacklo_epi8(bb, zero), weight(u + du),
+                             weight(v + dv));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + k),
+                         _mm_packus_epi16(_mm_unpacklo_epi64(a, b), zero));
+    }
+    if (k < n) {
+        __m128i t, b;
+        block(u, v, t, b);
+        __m128i a = bilinear(_mm_unpacklo_epi8(t, zero), _mm_unpacklo_epi8(b, zero), weight(u), weight(v));
+        out[k] = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(a, zero)));
+    }
+}
+
+// How many steps from p (inside) stay inside [0, limit) going by d.
+inline std::int64_t stepsInside(std::int64_t p, std::int64_t d, std::int64_t limit) {
+    if (d > 0) return (limit - 1 - p) / d + 1;
+    if (d < 0) return p / -d + 1;
+    return INT64_MAX;
+}
 #endif
 
 }  // namespace
@@ -114,8 +166,25 @@ void AffineBlitter::over(const Source& src, std::uint32_t* dst, int dstStride, c
         int x0 = static_cast<int>(lo), x1 = static_cast<int>(hi);
         std::int64_t u = static_cast<std::int64_t>(std::llround((m.a * (x0 + 0.5) + cu) * fx));
         std::int64_t v = static_cast<std::int64_t>(std::llround((m.b * (x0 + 0.5) + cv) * fx));
+#if defined(__SSE2__)
+        const bool plainCopy = smooth && src.opaque && opacity == 255 && src.width > 1 && src.height > 1;
+        const std::int64_t uLimit = static_cast<std::int64_t>(src.width - 1) << 16,
+                           vLimit = static_cast<std::int64_t>(src.height - 1) << 16;
+#endif
         for (int x = x0; x < x1; ++x, u += du, v += dv) {
             int iu = static_cast<int>(u >> 16), iv = static_cast<int>(v >> 16);
+#if defined(__SSE2__)
+            if (plainCopy && u >= 0 && v >= 0 && u < uLimit && v < vLimit) {
+                std::int64_t n = std::min({stepsInside(u, du, uLimit), stepsInside(v, dv, vLimit),
+                                           static_cast<std::int64_t>(x1 - x)});
+                opaqueRun(src, row + x, u, v, du, dv, static_cast<int>(n));
+                // The loop's own step takes the last one.
+                x += static_cast<int>(n) - 1;
+                u += (n - 1) * du;
+                v += (n - 1) * dv;
+                continue;
+            }
+#endif
             std::uint32_t s;
             if (smooth) {
                 std::uint32_t wu = static_cast<std::uint32_t>((u >> 8) & 0xff),

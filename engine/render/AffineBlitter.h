@@ -3,7 +3,9 @@
 // through an affine map, sampled bilinearly (or nearest), faded by an opacity. pixman takes
 // about 9 ns a pixel for a turned picture on its general path; this loop about a third of that,
 // which keeps a slowly swaying splash picture within its frame budget. Pixels outside the
-// picture sample as transparent, so its edges come out smoothed like pixman's.
+// picture sample as transparent, so its edges come out smoothed like pixman's. Inside an opaque
+// picture at full opacity nothing shows through, so there the surface is not read and two pixels
+// are filtered at once.
 
 #include <cstdint>
 
