@@ -160,7 +160,9 @@ void drawScene(benchmark::State& state, int count, bool rotated, bool texts, int
     e2d::Ref<e2d::View> view(viewOf(frameW, frameH));
     e2d::AutoreleasePool::drain();
     e2d::SoftwareRenderer renderer;
-    renderer.render(root.get(), view.get());  // the first frame fills the caches
+    // The first frame fills the caches, the second makes the scaled copies of still pictures.
+    renderer.render(root.get(), view.get());
+    renderer.render(root.get(), view.get());
     long before = g_allocations.load();
     for (auto _ : state) {
         renderer.render(root.get(), view.get());
@@ -219,14 +221,16 @@ void BM_Splash(benchmark::State& state) {
     e2d::host::HeadlessHost host([] { tandrelEntry(nullptr); }, options);
     host.step(1);
     host.renderer().renderFrame();
-    long allocs = 0;
+    long allocs = 0, warmAllocs = 0, warmFrames = 0;
     unsigned long conversions = 0;
+    int sinceStart = 1;
     for (auto _ : state) {
         state.PauseTiming();
         // The splash gives way to the title after 2 s: a new process starts it again.
         if (host.frames() >= 110) {
             host.restart();
             host.renderer().renderFrame();
+            sinceStart = 1;
         }
         host.step(1);
         e2d::SoftwareRenderer& renderer = host.renderer();
@@ -235,27 +239,39 @@ void BM_Splash(benchmark::State& state) {
         state.ResumeTiming();
         renderer.renderFrame();
         benchmark::DoNotOptimize(renderer.pixels());
-        allocs += g_allocations.load() - before;
+        long made = g_allocations.load() - before;
+        allocs += made;
+        // Warm: after the splash's first loop (60 frames), every size of its swaying picture and
+        // label has been drawn once.
+        if (++sinceStart > 61) {
+            warmAllocs += made;
+            ++warmFrames;
+        }
         conversions += renderer.canvas().textures().conversions() - converted;
     }
     state.counters["allocs_per_frame"] =
         static_cast<double>(allocs) / static_cast<double>(state.iterations());
+    state.counters["allocs_per_warm_frame"] =
+        warmFrames ? static_cast<double>(warmAllocs) / static_cast<double>(warmFrames) : 0;
     state.counters["conversions_per_frame"] =
         static_cast<double>(conversions) / static_cast<double>(state.iterations());
     state.counters["draws"] = host.renderer().stats().draws;
+    state.counters["cleared_px"] = static_cast<double>(host.renderer().stats().cleared);
+    state.counters["MB_held"] = static_cast<double>(host.renderer().bytes()) / (1024 * 1024);
 }
 // Args: the device frame (the game's default, and a 1080p phone: the design then scaled 1.6875).
 BENCHMARK(BM_Splash)->Args({1136, 640})->Args({1920, 1080})->Unit(benchmark::kMicrosecond);
 
-// 1,000 frames of one screen: the benchmark scene with every picture moving and turning a little
-// each frame and a coin count that changes every frame. What the renderer holds and the process's
-// resident memory after the first 10 frames and at the end: the screen's framebuffer and texture
-// copies, with no growth.
+// 1,000 frames of one screen: the benchmark scene with a tenth of its pictures moving and turning a
+// little each frame and a coin count that changes every frame. What the renderer holds and the
+// process's resident memory after the first 10 frames and at the end: the screen's framebuffer and
+// texture copies, with no growth. Args: the frame (at 1920 x 1080 every picture is scaled, and the
+// still ones get scaled copies up to their budget).
 void BM_Memory1000Frames(benchmark::State& state) {
     e2d::LogCapture::setEcho(false);
     for (auto _ : state) {
         e2d::Ref<e2d::Node> root(benchScene(300, true, true));
-        e2d::Ref<e2d::View> view(viewOf(kW, kH));
+        e2d::Ref<e2d::View> view(viewOf(static_cast<int>(state.range(0)), static_cast<int>(state.range(1))));
         e2d::ui::Text* coins = e2d::ui::Text::create("0", "", 30);
         coins->setPosition(1000, 600);
         root->addChild(coins);
@@ -283,7 +299,11 @@ void BM_Memory1000Frames(benchmark::State& state) {
         state.counters["rss_MB_1000"] = static_cast<double>(rssKb()) / 1024;
     }
 }
-BENCHMARK(BM_Memory1000Frames)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Memory1000Frames)
+    ->Args({kW, kH})
+    ->Args({1920, 1080})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -12,7 +12,9 @@ namespace e2d {
 
 namespace {
 
-constexpr unsigned long kKeepFrames = 30;
+// Long enough for a looping animation (a label swaying with its picture, a second or so a loop) to
+// find its sizes again instead of setting the text anew every loop.
+constexpr unsigned long kKeepFrames = 90;
 
 void decodeUtf8(const std::string& s, std::vector<std::uint32_t>& out) {
     out.clear();
