@@ -130,6 +130,60 @@ inline std::int64_t stepsInside(std::int64_t p, std::int64_t d, std::int64_t lim
 }
 #endif
 
+// One pixel of the surface, whatever its samples.
+[[gnu::always_inline]] inline void onePixel(const AffineBlitter::Source& src, std::uint32_t* row, int x,
+                                            std::int64_t u, std::int64_t v, std::uint8_t opacity,
+                                            bool smooth) {
+    int iu = static_cast<int>(u >> 16), iv = static_cast<int>(v >> 16);
+    std::uint32_t s;
+    if (smooth) {
+        std::uint32_t wu = static_cast<std::uint32_t>((u >> 8) & 0xff),
+                      wv = static_cast<std::uint32_t>((v >> 8) & 0xff);
+#if defined(__SSE2__)
+        if (iu >= 0 && iv >= 0 && iu + 1 < src.width && iv + 1 < src.height) {
+            const std::uint32_t* p = src.pixels + static_cast<std::size_t>(iv) * src.stride + iu;
+            __m128i top = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+            __m128i bottom = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + src.stride));
+            if (src.opaque) {
+                const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xff000000u));
+                top = _mm_or_si128(top, alpha);
+                bottom = _mm_or_si128(bottom, alpha);
+            }
+            row[x] = blendOver(top, bottom, wu, wv, opacity, row[x]);
+        } else {
+            row[x] =
+                blendOver(pair(texel(src, iu, iv), texel(src, iu + 1, iv)),
+                          pair(texel(src, iu, iv + 1), texel(src, iu + 1, iv + 1)), wu, wv, opacity, row[x]);
+        }
+        return;
+#endif
+        std::uint32_t t00, t10, t01, t11;
+        if (iu >= 0 && iv >= 0 && iu + 1 < src.width && iv + 1 < src.height) {
+            const std::uint32_t* p = src.pixels + static_cast<std::size_t>(iv) * src.stride + iu;
+            t00 = p[0];
+            t10 = p[1];
+            t01 = p[src.stride];
+            t11 = p[src.stride + 1];
+            if (src.opaque) {
+                t00 |= 0xff000000u;
+                t10 |= 0xff000000u;
+                t01 |= 0xff000000u;
+                t11 |= 0xff000000u;
+            }
+        } else {
+            t00 = texel(src, iu, iv);
+            t10 = texel(src, iu + 1, iv);
+            t01 = texel(src, iu, iv + 1);
+            t11 = texel(src, iu + 1, iv + 1);
+        }
+        s = lerp(lerp(t00, t10, wu), lerp(t01, t11, wu), wv);
+    } else {
+        s = texel(src, iu, iv);
+    }
+    if (opacity != 255) s = scale(s, opacity);
+    if (s) row[x] = overPixel(s, row[x]);
+}
+
 }  // namespace
 
 void AffineBlitter::over(const Source& src, std::uint32_t* dst, int dstStride, const PixelBox& area,
@@ -167,72 +221,26 @@ void AffineBlitter::over(const Source& src, std::uint32_t* dst, int dstStride, c
         std::int64_t u = static_cast<std::int64_t>(std::llround((m.a * (x0 + 0.5) + cu) * fx));
         std::int64_t v = static_cast<std::int64_t>(std::llround((m.b * (x0 + 0.5) + cv) * fx));
 #if defined(__SSE2__)
-        const bool plainCopy = smooth && src.opaque && opacity == 255 && src.width > 1 && src.height > 1;
-        const std::int64_t uLimit = static_cast<std::int64_t>(src.width - 1) << 16,
-                           vLimit = static_cast<std::int64_t>(src.height - 1) << 16;
-#endif
-        for (int x = x0; x < x1; ++x, u += du, v += dv) {
-            int iu = static_cast<int>(u >> 16), iv = static_cast<int>(v >> 16);
-#if defined(__SSE2__)
-            if (plainCopy && u >= 0 && v >= 0 && u < uLimit && v < vLimit) {
-                std::int64_t n = std::min({stepsInside(u, du, uLimit), stepsInside(v, dv, vLimit),
-                                           static_cast<std::int64_t>(x1 - x)});
-                opaqueRun(src, row + x, u, v, du, dv, static_cast<int>(n));
-                // The loop's own step takes the last one.
-                x += static_cast<int>(n) - 1;
-                u += (n - 1) * du;
-                v += (n - 1) * dv;
-                continue;
-            }
-#endif
-            std::uint32_t s;
-            if (smooth) {
-                std::uint32_t wu = static_cast<std::uint32_t>((u >> 8) & 0xff),
-                              wv = static_cast<std::uint32_t>((v >> 8) & 0xff);
-#if defined(__SSE2__)
-                if (iu >= 0 && iv >= 0 && iu + 1 < src.width && iv + 1 < src.height) {
-                    const std::uint32_t* p = src.pixels + static_cast<std::size_t>(iv) * src.stride + iu;
-                    __m128i top = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
-                    __m128i bottom = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + src.stride));
-                    if (src.opaque) {
-                        const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xff000000u));
-                        top = _mm_or_si128(top, alpha);
-                        bottom = _mm_or_si128(bottom, alpha);
-                    }
-                    row[x] = blendOver(top, bottom, wu, wv, opacity, row[x]);
-                } else {
-                    row[x] = blendOver(pair(texel(src, iu, iv), texel(src, iu + 1, iv)),
-                                       pair(texel(src, iu, iv + 1), texel(src, iu + 1, iv + 1)), wu, wv,
-                                       opacity, row[x]);
+        if (smooth && src.opaque && opacity == 255 && src.width > 1 && src.height > 1) {
+            const std::int64_t uLimit = static_cast<std::int64_t>(src.width - 1) << 16,
+                               vLimit = static_cast<std::int64_t>(src.height - 1) << 16;
+            for (int x = x0; x < x1; ++x, u += du, v += dv) {
+                if (u >= 0 && v >= 0 && u < uLimit && v < vLimit) {
+                    std::int64_t n = std::min({stepsInside(u, du, uLimit), stepsInside(v, dv, vLimit),
+                                               static_cast<std::int64_t>(x1 - x)});
+                    opaqueRun(src, row + x, u, v, du, dv, static_cast<int>(n));
+                    // The loop's own step takes the last one.
+                    x += static_cast<int>(n) - 1;
+                    u += (n - 1) * du;
+                    v += (n - 1) * dv;
+                    continue;
                 }
-                continue;
-#endif
-                std::uint32_t t00, t10, t01, t11;
-                if (iu >= 0 && iv >= 0 && iu + 1 < src.width && iv + 1 < src.height) {
-                    const std::uint32_t* p = src.pixels + static_cast<std::size_t>(iv) * src.stride + iu;
-                    t00 = p[0];
-                    t10 = p[1];
-                    t01 = p[src.stride];
-                    t11 = p[src.stride + 1];
-                    if (src.opaque) {
-                        t00 |= 0xff000000u;
-                        t10 |= 0xff000000u;
-                        t01 |= 0xff000000u;
-                        t11 |= 0xff000000u;
-                    }
-                } else {
-                    t00 = texel(src, iu, iv);
-                    t10 = texel(src, iu + 1, iv);
-                    t01 = texel(src, iu, iv + 1);
-                    t11 = texel(src, iu + 1, iv + 1);
-                }
-                s = lerp(lerp(t00, t10, wu), lerp(t01, t11, wu), wv);
-            } else {
-                s = texel(src, iu, iv);
+                onePixel(src, row, x, u, v, opacity, smooth);
             }
-            if (opacity != 255) s = scale(s, opacity);
-            if (s) row[x] = overPixel(s, row[x]);
+            continue;
         }
+#endif
+        for (int x = x0; x < x1; ++x, u += du, v += dv) onePixel(src, row, x, u, v, opacity, smooth);
     }
 }
 
