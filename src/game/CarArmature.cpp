@@ -81,7 +81,11 @@ bool CarArmature::build(::Car* car, e2d::Color3B bodyTint) {
     } else {
         e2d::log("CarArmature: \"%s\" has no Btn_Away; the car cannot be sent away", kLayout);
     }
-    if (auto* bg = dynamic_cast<e2d::ui::Widget*>(bubbleBg_)) bg->setTouchEnabled(true);
+    if (auto* bg = dynamic_cast<e2d::ui::Widget*>(bubbleBg_)) {
+        bg->setTouchEnabled(true);
+        // Back at a station the bubble floats over it: a tap there must still reach the station.
+        bg->setSwallowsTouches(false);
+    }
 
     runToReady();
     hideDialog();

@@ -2,7 +2,7 @@
 // shape: every station on the screen and clear of the menu's buttons and the ad corner, the waiting
 // car whole on the screen, and nothing of the car that takes touches (its bubble, its send-away
 // button) lying over a station it does not stand at, so a tap on the station it asks for reaches it
-// and never sends it away.
+// and never sends it away; over the station it stands at, its bubble lets the tap through.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -18,6 +18,7 @@
 #include "game/HallForm.h"
 #include "hosts/headless/HeadlessHost.h"
 #include "menus/HomeForm.h"
+#include "ui/WINDOW_ID.h"
 
 namespace halllayouttest {
 namespace {
@@ -80,6 +81,7 @@ class HallOnAScreen {
 
     HeadlessHost& host() { return host_; }
     HallForm* hall() const { return hall_; }
+    GameScene* scene() const { return dynamic_cast<GameScene*>(host_.runningScene()); }
     CarArmature* car() const { return Player::getInstance()->CurrentCar; }
     Rect screen() const { return Rect(0, 0, host_.designSize().width, host_.designSize().height); }
     Rect station(int k) const {
@@ -150,6 +152,31 @@ TEST(HallLayoutTest, TheCarsBubbleAndSendAwayButtonCoverNoStationItDoesNotStandA
             }
         }
     }
+}
+
+TEST(HallLayoutTest, BackFromAStationATapOnTheBubbleOverTheCarsStationDrivesItInAgain) {
+    HallOnAScreen hall(Size(1136, 640));
+    ASSERT_TRUE(hall.carWaits());
+    const Rect first = hall.station(1);
+    hall.host().tap(e2d::Vec2(first.midX(), first.maxY() - 20));
+    ASSERT_TRUE(hall.host().runUntil([] { return posts("ENotify_ArrivedModule") > 0; }, 10));
+    hall.host().advance(4.5);
+    GameScene* scene = hall.scene();
+    ASSERT_NE(scene, nullptr);
+
+    // Yes on the station's leave dialog: the hall again, the car waiting where it stands.
+    scene->showWinForm(WINDOW_ID_HALL);
+    e2d::Notifications::instance().post("ENotify_ReadyForEnter");
+    hall.host().advance(1.0);
+    const Rect station = hall.station(1);
+    const e2d::Vec2 middle(station.midX(), station.midY());
+    ASSERT_TRUE(hall.carPart("Img_Dialogbg").contains(middle))
+        << "the bubble floats over the station's middle";
+
+    const int arrived = posts("ENotify_ArrivedModule");
+    hall.host().tap(middle);
+    hall.host().step(2);
+    EXPECT_EQ(posts("ENotify_ArrivedModule"), arrived + 1);
 }
 
 }  // namespace
