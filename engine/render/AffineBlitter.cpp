@@ -88,35 +88,51 @@ inline __m128i bilinear(__m128i top, __m128i bottom, std::uint32_t wu, std::uint
     return _mm_srli_epi16(_mm_add_epi16(h, _mm_srli_si128(h, 8)), 8);
 }
 
+// a + (b - a) * w / 256 in every 16-bit lane, rounded down: the same as (a * (256 - w) + b * w) >> 8
+// for a, b in 0..255, with w128 = w * 128 (w in 0..255).
+inline __m128i lerp16(__m128i a, __m128i b, __m128i w128) {
+    __m128i d = _mm_sub_epi16(b, a);
+    return _mm_add_epi16(a, _mm_mulhi_epi16(_mm_add_epi16(d, d), w128));
+}
+
+// Two weights of 0..255 times 128, the first in lanes 0..3, the second in 4..7.
+inline __m128i weights(std::uint32_t first, std::uint32_t second) {
+    __m128i w = _mm_cvtsi32_si128(static_cast<int>((first << 7) | (second << 23)));
+    w = _mm_unpacklo_epi16(w, w);
+    return _mm_unpacklo_epi32(w, w);
+}
+
 // n pixels of an opaque picture at full opacity whose samples all fall inside it: each comes
 // out as its bilinear blend alone (what blendOver gives when the source's alpha is 255), so the
-// surface is not read, and two pixels go through the vector unit together.
+// surface is not read. Two pixels share each vector: their left texels in one, their right
+// texels in another.
 void opaqueRun(const AffineBlitter::Source& src, std::uint32_t* out, std::int64_t u, std::int64_t v,
                std::int64_t du, std::int64_t dv, int n) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xff000000u));
     const std::size_t stride = static_cast<std::size_t>(src.stride);
-    auto block = [&](std::int64_t pu, std::int64_t pv, __m128i& top, __m128i& bottom) {
-        const std::uint32_t* p =
-            src.pixels + static_cast<std::size_t>(pv >> 16) * stride + static_cast<std::size_t>(pu >> 16);
-        top = _mm_or_si128(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), alpha);
-        bottom = _mm_or_si128(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + stride)), alpha);
+    auto at = [&](std::int64_t pu, std::int64_t pv) {
+        return src.pixels + static_cast<std::size_t>(pv >> 16) * stride + static_cast<std::size_t>(pu >> 16);
     };
     auto weight = [](std::int64_t f) { return static_cast<std::uint32_t>((f >> 8) & 0xff); };
+    auto load = [](const std::uint32_t* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); };
     int k = 0;
     for (; k + 2 <= n; k += 2, u += 2 * du, v += 2 * dv) {
-        __m128i ta, ba, tb, bb;
-        block(u, v, ta, ba);
-        block(u + du, v + dv, tb, bb);
-        __m128i a = bilinear(_mm_unpacklo_epi8(ta, zero), _mm_unpacklo_epi8(ba, zero), weight(u), weight(v));
-        __m128i b = bilinear(_mm_unpacklo_epi8(tb, zero), _mm_unpacklo_epi8(bb, zero), weight(u + du),
-                             weight(v + dv));
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + k),
-                         _mm_packus_epi16(_mm_unpacklo_epi64(a, b), zero));
+        const std::uint32_t* pa = at(u, v);
+        const std::uint32_t* pb = at(u + du, v + dv);
+        // Bytes: a's left, b's left, a's right, b's right texel; top row and bottom row.
+        __m128i top = _mm_or_si128(_mm_unpacklo_epi32(load(pa), load(pb)), alpha);
+        __m128i bottom = _mm_or_si128(_mm_unpacklo_epi32(load(pa + stride), load(pb + stride)), alpha);
+        __m128i wv = weights(weight(v), weight(v + dv));
+        __m128i wu = weights(weight(u), weight(u + du));
+        __m128i left = lerp16(_mm_unpacklo_epi8(top, zero), _mm_unpacklo_epi8(bottom, zero), wv);
+        __m128i right = lerp16(_mm_unpackhi_epi8(top, zero), _mm_unpackhi_epi8(bottom, zero), wv);
+        __m128i h = lerp16(left, right, wu);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + k), _mm_packus_epi16(h, h));
     }
     if (k < n) {
-        __m128i t, b;
-        block(u, v, t, b);
+        const std::uint32_t* p = at(u, v);
+        __m128i t = _mm_or_si128(load(p), alpha), b = _mm_or_si128(load(p + stride), alpha);
         __m128i a = bilinear(_mm_unpacklo_epi8(t, zero), _mm_unpacklo_epi8(b, zero), weight(u), weight(v));
         out[k] = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(a, zero)));
     }
