@@ -453,15 +453,20 @@ void NavMenuForm::onSoundOn(e2d::ui::Widget* w, TouchEventType type) {
     } else if (type == TouchEventType::ENDED) {
         delayExecute(w, kButtonDelay, [this] {
             SoundManage::getInstance()->setSoundOn(false);
-            if (btnSoundOn_) {
-                btnSoundOn_->setVisible(false);
-                btnSoundOn_->setOpacity(0);
-            }
-            if (btnSoundOff_) {
-                btnSoundOff_->setVisible(true);
-                btnSoundOff_->setOpacity(255);
-            }
+            showSoundSwitch(false);
         });
+    }
+}
+
+// The switch shows the button for the state the sound is in: "on" while it plays.
+void NavMenuForm::showSoundSwitch(bool soundOn) {
+    if (btnSoundOn_) {
+        btnSoundOn_->setVisible(soundOn);
+        btnSoundOn_->setOpacity(soundOn ? 255 : 0);
+    }
+    if (btnSoundOff_) {
+        btnSoundOff_->setVisible(!soundOn);
+        btnSoundOff_->setOpacity(soundOn ? 0 : 255);
     }
 }
 
@@ -474,14 +479,7 @@ void NavMenuForm::onSoundOff(e2d::ui::Widget* w, TouchEventType type) {
             SoundManage* sound = SoundManage::getInstance();
             sound->setDefaultScene(musicScene());
             sound->setSoundOn(true);
-            if (btnSoundOn_) {
-                btnSoundOn_->setVisible(true);
-                btnSoundOn_->setOpacity(255);
-            }
-            if (btnSoundOff_) {
-                btnSoundOff_->setVisible(false);
-                btnSoundOff_->setOpacity(0);
-            }
+            showSoundSwitch(true);
         });
     }
 }

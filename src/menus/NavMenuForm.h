@@ -131,6 +131,7 @@ class NavMenuForm : public Form {
     void onCapture(e2d::ui::Widget* w, e2d::ui::TouchEventType type);
     void onSoundOn(e2d::ui::Widget* w, e2d::ui::TouchEventType type);
     void onSoundOff(e2d::ui::Widget* w, e2d::ui::TouchEventType type);
+    void showSoundSwitch(bool soundOn);
     void onCoinBoard(e2d::ui::Widget* w, e2d::ui::TouchEventType type);
     void onNext(e2d::ui::Widget* w, e2d::ui::TouchEventType type);
     void onAdBlock(e2d::ui::Widget* w, e2d::ui::TouchEventType type);
