@@ -264,9 +264,9 @@ BENCHMARK(BM_Splash)->Args({1136, 640})->Args({1920, 1080})->Unit(benchmark::kMi
 
 // 1,000 frames of one screen: the benchmark scene with a tenth of its pictures moving and turning a
 // little each frame and a coin count that changes every frame. What the renderer holds and the
-// process's resident memory after the first 10 frames and at the end: the screen's framebuffer and
-// texture copies, with no growth. Args: the frame (at 1920 x 1080 every picture is scaled, and the
-// still ones get scaled copies up to their budget).
+// process's resident memory after the first 10 frames, after 100 (every cache settled) and at the
+// end: the screen's framebuffer and texture copies, with no growth. Args: the frame (at 1920 x 1080 every
+// picture is scaled, and the still ones get scaled copies up to their budget).
 void BM_Memory1000Frames(benchmark::State& state) {
     e2d::LogCapture::setEcho(false);
     for (auto _ : state) {
@@ -277,7 +277,7 @@ void BM_Memory1000Frames(benchmark::State& state) {
         root->addChild(coins);
         e2d::AutoreleasePool::drain();
         e2d::SoftwareRenderer renderer;
-        double heldFirst = 0, rssFirst = 0;
+        double heldFirst = 0, rssFirst = 0, rssSettled = 0;
         for (int frame = 0; frame < 1000; ++frame) {
             float wobble = static_cast<float>(frame % 60) / 60.0f;
             const auto& kids = root->children();
@@ -292,10 +292,13 @@ void BM_Memory1000Frames(benchmark::State& state) {
                 heldFirst = static_cast<double>(renderer.bytes());
                 rssFirst = static_cast<double>(rssKb());
             }
+            // By now the coin count's masks of the last 90 frames are all kept.
+            if (frame == 99) rssSettled = static_cast<double>(rssKb());
         }
         state.counters["held_MB_10"] = heldFirst / (1024 * 1024);
         state.counters["held_MB_1000"] = static_cast<double>(renderer.bytes()) / (1024 * 1024);
         state.counters["rss_MB_10"] = rssFirst / 1024;
+        state.counters["rss_MB_100"] = rssSettled / 1024;
         state.counters["rss_MB_1000"] = static_cast<double>(rssKb()) / 1024;
     }
 }
