@@ -5,6 +5,8 @@
 // pictures (the same generator) through the scene graph.
 
 #include <benchmark/benchmark.h>
+
+#include "bench/BenchScenePictures.h"
 #include <pixman.h>
 
 #include <cmath>
@@ -13,57 +15,11 @@
 
 namespace {
 
-constexpr int kW = 1136, kH = 640;
-
-// --- the benchmark scene's pictures: keep in step with bench_render.cpp -----------------------
-
-struct Pic {
-    int w, h;
-    float x, y;      // centre, design points (y up)
-    float rotation;  // degrees, clockwise; 0 for four in five
-    std::uint8_t r, g, b, opacity;
-};
-
-struct Lcg {
-    std::uint32_t s;
-    std::uint32_t next() { return s = s * 1664525u + 1013904223u; }
-    int range(int lo, int hi) { return lo + static_cast<int>(next() >> 8) % (hi - lo + 1); }
-};
-
-std::vector<Pic> benchPictures(int count, bool rotated) {
-    Lcg rng{20240304u};
-    std::vector<Pic> pics;
-    for (int i = 0; i < count; ++i) {
-        Pic p;
-        p.w = rng.range(64, 256);
-        p.h = rng.range(64, 256);
-        p.x = static_cast<float>(rng.range(0, kW));
-        p.y = static_cast<float>(rng.range(0, kH));
-        float angle = static_cast<float>(rng.range(5, 355));
-        p.rotation = rotated && i % 5 == 0 ? angle : 0;
-        p.r = static_cast<std::uint8_t>(rng.range(128, 255));
-        p.g = static_cast<std::uint8_t>(rng.range(128, 255));
-        p.b = static_cast<std::uint8_t>(rng.range(128, 255));
-        p.opacity = static_cast<std::uint8_t>(rng.range(128, 255));
-        pics.push_back(p);
-    }
-    return pics;
-}
-
-// Straight RGBA: a colour ramp with a soft round edge.
-void fillPicture(int index, int w, int h, std::vector<std::uint8_t>& rgba) {
-    rgba.resize(static_cast<std::size_t>(w) * h * 4);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * w + x) * 4];
-            float dx = (x + 0.5f) / w - 0.5f, dy = (y + 0.5f) / h - 0.5f;
-            float d = std::sqrt(dx * dx + dy * dy) * 2;
-            p[0] = static_cast<std::uint8_t>((x * 255 / w + index * 37) & 255);
-            p[1] = static_cast<std::uint8_t>((y * 255 / h + index * 91) & 255);
-            p[2] = static_cast<std::uint8_t>((index * 53) & 255);
-            p[3] = d < 0.8f ? 255 : d > 1.0f ? 0 : static_cast<std::uint8_t>((1.0f - d) * 5 * 255);
-        }
-}
+using bench_scene::benchPictures;
+using bench_scene::fillPicture;
+using bench_scene::kH;
+using bench_scene::kW;
+using bench_scene::Pic;
 
 // ------------------------------------------------------------------------------------------------
 
