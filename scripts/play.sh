@@ -8,7 +8,7 @@ scripts/deps.sh
 
 build=build/release
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DE2D_TESTS=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)"
+cmake --build "$build" -j "${E2D_JOBS:-$(nproc)}"
 
 desktop="$build/hosts/tandrel_desktop"
 if [ ! -x "$desktop" ]; then

@@ -5,7 +5,7 @@ cd "$(dirname "$0")/.."
 scripts/deps.sh
 
 build=build/test
-jobs=$(nproc)
+jobs=${E2D_JOBS:-$(nproc)}   # E2D_JOBS limits parallel compiles on a shared machine
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DE2D_SANITIZE=ON -DE2D_WERROR=ON \
     -DCMAKE_CXX_FLAGS="-O1 -g" >/dev/null
 cmake --build "$build" -j "$jobs"
