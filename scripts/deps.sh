@@ -28,7 +28,10 @@ if [ "$(id -u)" -ne 0 ]; then
     exit 1
 fi
 
+# Builds that start together wait for each other rather than fail on apt's lock.
+exec 9>/tmp/.tandrel-deps.lock
+flock 9
 echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
-apt-get update -qq
-apt-get install -y -qq --no-install-recommends "${missing[@]}"
+apt-get update -qq -o DPkg::Lock::Timeout=600
+apt-get install -y -qq -o DPkg::Lock::Timeout=600 --no-install-recommends "${missing[@]}"
