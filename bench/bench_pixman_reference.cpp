@@ -6,8 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "bench/BenchScenePictures.h"
 #include <pixman.h>
+#include "bench/BenchScenePictures.h"
 
 #include <cmath>
 #include <cstdint>

@@ -11,7 +11,9 @@ std::vector<std::function<void()>>& steps() {
 }
 }  // namespace
 
-void Lifetime::atProcessEnd(std::function<void()> step) { steps().push_back(std::move(step)); }
+void Lifetime::atProcessEnd(std::function<void()> step) {
+    steps().push_back(std::move(step));
+}
 
 void Lifetime::endProcess() {
     // Steps may register new steps (a service touched while another is torn down); run until quiet.

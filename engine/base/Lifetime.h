@@ -8,7 +8,7 @@
 namespace e2d {
 
 class Lifetime {
-public:
+  public:
     static void atProcessEnd(std::function<void()> step);
     static void endProcess();
 };

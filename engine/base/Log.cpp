@@ -62,9 +62,15 @@ void platformLog(const char* tag, const char* format, ...) {
     keep(s.platform);
 }
 
-const std::vector<std::string>& LogCapture::lines() { return state().lines; }
-const std::vector<PlatformLine>& LogCapture::platformLines() { return state().platform; }
-bool LogCapture::contains(const std::string& fragment) { return count(fragment) > 0; }
+const std::vector<std::string>& LogCapture::lines() {
+    return state().lines;
+}
+const std::vector<PlatformLine>& LogCapture::platformLines() {
+    return state().platform;
+}
+bool LogCapture::contains(const std::string& fragment) {
+    return count(fragment) > 0;
+}
 int LogCapture::count(const std::string& fragment) {
     int n = 0;
     for (auto& l : state().lines)
@@ -75,6 +81,8 @@ void LogCapture::clear() {
     state().lines.clear();
     state().platform.clear();
 }
-void LogCapture::setEcho(bool on) { state().echo = on; }
+void LogCapture::setEcho(bool on) {
+    state().echo = on;
+}
 
 }  // namespace e2d

@@ -16,7 +16,7 @@ struct PlatformLine {
 };
 
 class LogCapture {
-public:
+  public:
     static const std::vector<std::string>& lines();
     static const std::vector<PlatformLine>& platformLines();
     static bool contains(const std::string& fragment);

@@ -23,7 +23,9 @@ Object* Object::autorelease() {
     return this;
 }
 
-void AutoreleasePool::add(Object* o) { pool().push_back(o); }
+void AutoreleasePool::add(Object* o) {
+    pool().push_back(o);
+}
 
 void AutoreleasePool::drain() {
     std::vector<Object*> batch;
@@ -31,7 +33,9 @@ void AutoreleasePool::drain() {
     for (Object* o : batch) o->release();
 }
 
-std::size_t AutoreleasePool::size() { return pool().size(); }
+std::size_t AutoreleasePool::size() {
+    return pool().size();
+}
 
 IntValue* IntValue::create(int v) {
     auto* o = new IntValue(v);

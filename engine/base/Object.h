@@ -9,7 +9,7 @@
 namespace e2d {
 
 class Object {
-public:
+  public:
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
     virtual ~Object();
@@ -21,10 +21,10 @@ public:
     Object* autorelease();
     unsigned referenceCount() const { return refs_; }
 
-protected:
+  protected:
     Object() = default;  // the creator holds the first reference
 
-private:
+  private:
     unsigned refs_ = 1;
 };
 
@@ -32,7 +32,7 @@ private:
 // that may drop every other reference to it (a node removing itself from its own callback).
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(T* p) : p_(p) {  // NOLINT: implicit on purpose, like a raw pointer
         if (p_) p_->retain();
@@ -58,12 +58,12 @@ public:
     bool operator==(const Ref& o) const { return p_ == o.p_; }
     bool operator!=(const Ref& o) const { return p_ != o.p_; }
 
-private:
+  private:
     T* p_ = nullptr;
 };
 
 class AutoreleasePool {
-public:
+  public:
     static void add(Object* o);
     // Releases everything added so far; objects autoreleased while draining wait for the next drain.
     static void drain();
@@ -72,11 +72,11 @@ public:
 
 // An engine integer: the payload of some notifications and the item of integer arrays.
 class IntValue : public Object {
-public:
+  public:
     static IntValue* create(int v);
     int value() const { return v_; }
 
-private:
+  private:
     explicit IntValue(int v) : v_(v) {}
     int v_;
 };

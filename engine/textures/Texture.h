@@ -14,7 +14,7 @@
 namespace e2d {
 
 class Texture : public Object {
-public:
+  public:
     // Takes the pixels (width * height * 4 bytes).
     static Texture* create(int width, int height, std::vector<uint8_t> rgba, const std::string& path = "");
     int width() const { return width_; }
@@ -37,7 +37,7 @@ public:
     unsigned version() const { return version_; }
     void touch() { ++version_; }
 
-private:
+  private:
     Texture() = default;
     int width_ = 0, height_ = 0;
     std::vector<uint8_t> pixels_;

@@ -129,7 +129,8 @@ Texture* TextureLoader::placeholder(const std::string& path, Size size) {
     std::vector<uint8_t> px(rowBytes * static_cast<std::size_t>(h));
     for (int y = 0; y < h; ++y) {
         const bool onRim = y < rim || y >= h - rim;
-        std::memcpy(px.data() + rowBytes * static_cast<std::size_t>(y), (onRim ? rimRow : bodyRow).data(), rowBytes);
+        std::memcpy(px.data() + rowBytes * static_cast<std::size_t>(y), (onRim ? rimRow : bodyRow).data(),
+                    rowBytes);
     }
     Texture* t = Texture::create(w, h, std::move(px), path);
     t->markPlaceholder(stem(path));

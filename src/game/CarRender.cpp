@@ -188,8 +188,7 @@ void CarRender::fresh() {
     for (int i = 0; i < 2; ++i) {
         if (!tyres_[i]) continue;
         loadPicture(tyres_[i], tyre);
-        if (const std::optional<e2d::Vec2> p = entry(tyrePos, i))
-            tyres_[i]->setPosition(*p);
+        if (const std::optional<e2d::Vec2> p = entry(tyrePos, i)) tyres_[i]->setPosition(*p);
         if (const std::optional<float> s = entry(tyreScale, i)) tyres_[i]->setScale(*s);
     }
 
@@ -198,8 +197,7 @@ void CarRender::fresh() {
     for (int i = 0; i < 2; ++i) {
         if (!lights_[i]) continue;
         loadPicture(lights_[i], lamp);
-        if (const std::optional<e2d::Vec2> p = entry(lightPos, i))
-            lights_[i]->setPosition(*p);
+        if (const std::optional<e2d::Vec2> p = entry(lightPos, i)) lights_[i]->setPosition(*p);
     }
 
     if (bumper_) {
@@ -211,8 +209,7 @@ void CarRender::fresh() {
             if (!own.empty()) bumper = own.front();
         }
         loadPicture(bumper_, decorationPicture(bumper));
-        if (const std::optional<e2d::Vec2> p = entry(car_->getBumperPos(), 0))
-            bumper_->setPosition(*p);
+        if (const std::optional<e2d::Vec2> p = entry(car_->getBumperPos(), 0)) bumper_->setPosition(*p);
     }
 
     if (player->CurrentCar && player->CurrentCar->CodeDecorationId > 0)
@@ -238,8 +235,7 @@ void CarRender::fresh() {
 
     if (pattern_) {
         loadPicture(pattern_, decorationPicture(chosenDecoration(player->PatternDecorationId, "pattern")));
-        if (const std::optional<e2d::Vec2> p = entry(car_->getDrawPos(), 0))
-            pattern_->setPosition(*p);
+        if (const std::optional<e2d::Vec2> p = entry(car_->getDrawPos(), 0)) pattern_->setPosition(*p);
     }
 
     placeSpots(dirty_, car_->getBlotPos());

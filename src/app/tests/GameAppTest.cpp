@@ -145,7 +145,8 @@ TEST(Launch, FirstRunSettingsAreWrittenInOrderWithAFlushAfterEachSaveManageWrite
     want.push_back("flush");  // the final flush of start-up
     const auto& journal = e2d::Store::instance().journal();
     ASSERT_GE(journal.size(), want.size());
-    EXPECT_EQ(std::vector<std::string>(journal.begin(), journal.begin() + static_cast<long>(want.size())), want);
+    EXPECT_EQ(std::vector<std::string>(journal.begin(), journal.begin() + static_cast<long>(want.size())),
+              want);
 }
 
 TEST(Launch, ARestartWritesNoneOfTheFirstRunSettings) {

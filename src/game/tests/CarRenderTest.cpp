@@ -290,13 +290,13 @@ TEST_F(CarRenderTest, TheCarTablePlacesPartsSpotsAndWater) {
         Vec2 at;
     };
     const Place table[] = {
-        {in(render, "Img_Tyre1"), Vec2(145, 55)}, {in(render, "Img_Tyre2"), Vec2(505, 55)},
+        {in(render, "Img_Tyre1"), Vec2(145, 55)},  {in(render, "Img_Tyre2"), Vec2(505, 55)},
         {in(render, "Img_Light1"), Vec2(55, 160)}, {in(render, "Img_Light2"), Vec2(590, 165)},
-        {in(render, "Img_Bumper"), Vec2(320, 70)},   {in(render, "Img_Pattern"), Vec2(320, 180)},
-        {render->dirtySpots()[0], Vec2(100, 190)},  {render->dirtySpots()[5], Vec2(550, 140)},
-        {render->hurtSpots(1)[0], Vec2(120, 170)},  {render->hurtSpots(2)[3], Vec2(510, 125)},
-        {render->hurtSpots(3)[1], Vec2(230, 250)},  {render->waterNode(0), Vec2(170, 190)},
-        {render->waterNode(1), Vec2(320, 210)},        {render->waterNode(2), Vec2(470, 190)},
+        {in(render, "Img_Bumper"), Vec2(320, 70)}, {in(render, "Img_Pattern"), Vec2(320, 180)},
+        {render->dirtySpots()[0], Vec2(100, 190)}, {render->dirtySpots()[5], Vec2(550, 140)},
+        {render->hurtSpots(1)[0], Vec2(120, 170)}, {render->hurtSpots(2)[3], Vec2(510, 125)},
+        {render->hurtSpots(3)[1], Vec2(230, 250)}, {render->waterNode(0), Vec2(170, 190)},
+        {render->waterNode(1), Vec2(320, 210)},    {render->waterNode(2), Vec2(470, 190)},
     };
     for (const Place& p : table) {
         ASSERT_NE(p.node, nullptr);
