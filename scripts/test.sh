@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Sets up, builds the sanitized test build and runs every test.
+# Sets up, checks the formatting, builds the sanitized test build and runs every test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
+scripts/check-format.sh
 
 build=build/test
 jobs=${E2D_JOBS:-$(nproc)}   # E2D_JOBS limits parallel compiles on a shared machine

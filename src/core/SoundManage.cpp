@@ -8,8 +8,9 @@ namespace {
 
 // Music of each default scene: title, hall, station screens.
 bool sceneMusic(int scene, RES_SOUND_ID& id) {
+    static const RES_SOUND_ID kMusic[] = {SoundId::kBgmTitle, SoundId::kBgmHall, SoundId::kBgmStation};
     if (scene < 0 || scene > 2) return false;
-    id = scene + 1;
+    id = kMusic[scene];
     return true;
 }
 

@@ -3,9 +3,8 @@
 // effect (a station's looping tool sound) so the switch can stop it and start it again.
 
 #include "core/Singleton.h"
+#include "core/SoundIds.h"
 #include "engine/base/Object.h"
-
-using RES_SOUND_ID = int;
 
 class SoundManage : public kiv::Singleton<SoundManage, e2d::Object> {
   public:

@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include "core/LayoutFiles.h"
+#include "core/NotifyNames.h"
+#include "core/SoundIds.h"
 #include "core/SoundManage.h"
 #include "data/Car.h"
 #include "data/Module.h"
@@ -15,10 +18,8 @@
 #include "engine/ui/Widget.h"
 
 namespace {
-constexpr const char* kLayout = "ui/Node_Car.csb";
 constexpr int kLayoutZOrder = 1;
 constexpr int kDriveTag = 0x0CA5;
-constexpr int kClickSound = 4;
 
 float windowWidth() {
     return e2d::Engine::instance().winSize().width;
@@ -48,9 +49,9 @@ CarArmature::~CarArmature() = default;
 bool CarArmature::build(::Car* car, e2d::Color3B bodyTint) {
     Car = car;
     BodyTint = bodyTint;
-    e2d::Node* root = e2d::LayoutReader::load(kLayout);
+    e2d::Node* root = e2d::LayoutReader::load(LayoutFile::kCar);
     if (!root) {
-        e2d::log("CarArmature: \"%s\" gave no layout", kLayout);
+        e2d::log("CarArmature: \"%s\" gave no layout", LayoutFile::kCar);
         return false;
     }
     addChild(root, kLayoutZOrder);
@@ -66,7 +67,7 @@ bool CarArmature::build(::Car* car, e2d::Color3B bodyTint) {
     sadFace_ = e2d::findByName(face_, "Img_Icon_0");
     happyFace_ = e2d::findByName(face_, "Img_Icon_1");
     if (!carPanel_ || !bubble_ || !face_) {
-        e2d::log("CarArmature: \"%s\" lacks Panel_Car, Panel_Dialog or Panel_Dialog_0", kLayout);
+        e2d::log("CarArmature: \"%s\" lacks Panel_Car, Panel_Dialog or Panel_Dialog_0", LayoutFile::kCar);
         return false;
     }
 
@@ -79,7 +80,7 @@ bool CarArmature::build(::Car* car, e2d::Color3B bodyTint) {
     if (away_) {
         away_->onClick([this](e2d::ui::Widget*) { sendAway(); });
     } else {
-        e2d::log("CarArmature: \"%s\" has no Btn_Away; the car cannot be sent away", kLayout);
+        e2d::log("CarArmature: \"%s\" has no Btn_Away; the car cannot be sent away", LayoutFile::kCar);
     }
     if (auto* bg = dynamic_cast<e2d::ui::Widget*>(bubbleBg_)) {
         bg->setTouchEnabled(true);
@@ -150,7 +151,7 @@ bool CarArmature::isDriving() const {
 
 void CarArmature::playOnCar(const std::string& animation, bool loop) {
     if (timeline_) carPanel_->stopAction(timeline_.get());
-    timeline_ = e2d::Timeline::create(kLayout);
+    timeline_ = e2d::Timeline::create(LayoutFile::kCar);
     if (!timeline_) return;
     carPanel_->runAction(timeline_.get());
     timeline_->play(animation, loop);
@@ -192,7 +193,7 @@ void CarArmature::readyForEnter() {
         return;
     }
     showDialog();
-    post("ENotify_ReadyForEnter");
+    post(Notify::kReadyForEnter);
 }
 
 void CarArmature::runToModule() {
@@ -207,7 +208,7 @@ void CarArmature::runToModule() {
 }
 
 void CarArmature::arrivedModule() {
-    post("ENotify_ArrivedModule");
+    post(Notify::kArrivedModule);
 }
 
 void CarArmature::ready() {
@@ -218,12 +219,12 @@ void CarArmature::ready() {
     }
     showDialog();
     fresh();
-    post("ENotify_ReadyForEnter");
+    post(Notify::kReadyForEnter);
 }
 
 void CarArmature::finish() {
     showFaceDialog(true);
-    post("ENotify_FinishServices");
+    post(Notify::kFinishServices);
     hideDialog();
 }
 
@@ -233,9 +234,9 @@ void CarArmature::startGoBack() {
 }
 
 void CarArmature::sendAway() {
-    SoundManage::getInstance()->playSound(kClickSound, false, false);
+    SoundManage::getInstance()->playSound(SoundId::kButton, false, false);
     away_->setTouchEnabled(false);
     showFaceDialog(false);
-    post("ENotify_DenyCar");
+    post(Notify::kDenyCar);
     startGoBack();
 }

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "core/GTools.h"
+#include "core/LayoutFiles.h"
 #include "core/Player.h"
 #include "data/Car.h"
 #include "data/ItemList.h"
@@ -20,8 +21,6 @@
 #include "game/CarArmature.h"
 
 namespace {
-constexpr const char* kLayout = "ui/Node_CarRender.csb";
-constexpr const char* kWaterLayout = "ui/Node_water.csb";
 constexpr int kTreat = 1;
 constexpr int kDone = 0;
 
@@ -102,9 +101,9 @@ CarRender* CarRender::create() {
 }
 
 bool CarRender::build() {
-    e2d::Node* root = e2d::LayoutReader::load(kLayout);
+    e2d::Node* root = e2d::LayoutReader::load(LayoutFile::kCarRender);
     if (!root) {
-        e2d::log("CarRender: \"%s\" gave no layout", kLayout);
+        e2d::log("CarRender: \"%s\" gave no layout", LayoutFile::kCarRender);
         return false;
     }
     addChild(root);
@@ -141,7 +140,7 @@ bool CarRender::build() {
         for (e2d::Node* child : carPanel_->children())
             if (auto* picture = dynamic_cast<e2d::ui::ImageView*>(child)) picture->setSizeFromPicture(true);
     } else {
-        e2d::log("CarRender: \"%s\" has no Panel_Car", kLayout);
+        e2d::log("CarRender: \"%s\" has no Panel_Car", LayoutFile::kCarRender);
     }
 
     dirtyPanel_ = e2d::findByName(root, "Panel_Dirty");
@@ -388,7 +387,7 @@ void CarRender::showWaterAnimation() {
             e2d::Delay::create(kWaterDelays[i]),
             e2d::FadeIn::create(kWaterFade),
             e2d::Call::create([node, intro, loop] {
-                e2d::Timeline* timeline = e2d::Timeline::create(kWaterLayout);
+                e2d::Timeline* timeline = e2d::Timeline::create(LayoutFile::kWater);
                 if (!timeline) return;
                 node->runAction(timeline);
                 timeline->play(intro, false,

@@ -1,6 +1,7 @@
 #include "game/GameScene.h"
 
 #include "core/SaveManage.h"
+#include "core/SoundIds.h"
 #include "core/SoundManage.h"
 #include "engine/base/Log.h"
 #include "game/HallForm.h"
@@ -11,9 +12,6 @@
 #include "ui/UIGuideForm.h"
 
 namespace {
-
-constexpr int kHallMusic = 2;
-constexpr int kStationMusic = 3;
 
 bool hasScreen(int windowId) {
     return windowId >= WINDOW_ID_HALL && windowId <= WINDOW_ID_COLOR_SELECT;
@@ -133,7 +131,7 @@ void GameScene::finishLoading() {
     Form* station = nullptr;
     if (hall) {
         contentForm_ = keptHall_.get();
-        SoundManage::getInstance()->playMusic(kHallMusic);
+        SoundManage::getInstance()->playMusic(SoundId::kBgmHall);
     } else {
         station = createStationForm(id);
         contentForm_ = station;
@@ -151,7 +149,7 @@ void GameScene::finishLoading() {
         if (navForm_) navForm_->showHallMenu();
     } else {
         if (navForm_) navForm_->showGameMenu();
-        SoundManage::getInstance()->playMusic(kStationMusic);
+        SoundManage::getInstance()->playMusic(SoundId::kBgmStation);
     }
     if (station && getsInterstitial(id)) station->showPopAD();
     if (navForm_) navForm_->showBanner();

@@ -5,9 +5,12 @@
 #include <string>
 
 #include "core/GTools.h"
+#include "core/LayoutFiles.h"
+#include "core/NotifyNames.h"
 #include "core/Permission.h"
 #include "core/Player.h"
 #include "core/SaveManage.h"
+#include "core/SoundIds.h"
 #include "core/SoundManage.h"
 #include "data/ItemList.h"
 #include "engine/actions/Actions.h"
@@ -29,8 +32,6 @@
 
 namespace {
 
-constexpr const char* kLayout = "ui/UI_Hall.csb";
-constexpr const char* kLockShine = "ui/Node_suozi_saoguang.csb";
 constexpr const char* kLightParticle = "particle/effect_wancheng_light.plist";
 constexpr const char* kStarParticle = "particle/effect_wancheng_star.plist";
 
@@ -41,11 +42,6 @@ constexpr int kParticleZOrder = 100;
 constexpr int kNextCarTag = 0x4A11;
 constexpr int kFirstCarTag = 0x4A12;
 constexpr int kFlagShowTag = 0x4A13;
-
-constexpr int kSoundArrived = 7;
-constexpr int kSoundWaiting = 8;
-constexpr int kSoundFinished = 9;
-constexpr int kSoundGo = 14;
 
 constexpr int kColourDecoration = 4;
 constexpr int kPlateDecoration = 6;
@@ -110,13 +106,13 @@ HallForm* HallForm::create() {
 
 HallForm::HallForm() : Form(WINDOW_ID_HALL) {
     e2d::Notifications& centre = e2d::Notifications::instance();
-    centre.addObserver(this, "ENotify_ReadyForEnter", [this](e2d::Object* o) { carReadyForEnter(o); });
-    centre.addObserver(this, "ENotify_ArrivedModule", [this](e2d::Object* o) { arrivedModule(o); });
-    centre.addObserver(this, "ENotify_DenyCar", [this](e2d::Object* o) { denyCar(o); });
-    centre.addObserver(this, "ENotify_FinishServices", [this](e2d::Object* o) { finishServices(o); });
-    centre.addObserver(this, "ENotify_ResetModule", [this](e2d::Object* o) { resetCurModule(o); });
-    centre.addObserver(this, "ENotify_Refresh", [this](e2d::Object* o) { fresh(o); });
-    centre.addObserver(this, "ENotify_First_Guid", [this](e2d::Object* o) { firstGuidCallBack(o); });
+    centre.addObserver(this, Notify::kReadyForEnter, [this](e2d::Object* o) { carReadyForEnter(o); });
+    centre.addObserver(this, Notify::kArrivedModule, [this](e2d::Object* o) { arrivedModule(o); });
+    centre.addObserver(this, Notify::kDenyCar, [this](e2d::Object* o) { denyCar(o); });
+    centre.addObserver(this, Notify::kFinishServices, [this](e2d::Object* o) { finishServices(o); });
+    centre.addObserver(this, Notify::kResetModule, [this](e2d::Object* o) { resetCurModule(o); });
+    centre.addObserver(this, Notify::kRefresh, [this](e2d::Object* o) { fresh(o); });
+    centre.addObserver(this, Notify::kFirstGuide, [this](e2d::Object* o) { firstGuidCallBack(o); });
 }
 
 HallForm::~HallForm() {
@@ -180,9 +176,9 @@ void HallForm::onEnter() {
 // --- building --------------------------------------------------------------------------------
 
 void HallForm::createUI() {
-    root_ = e2d::LayoutReader::load(kLayout);
+    root_ = e2d::LayoutReader::load(LayoutFile::kHall);
     if (!root_) {
-        e2d::log("HallForm: \"%s\" gave no layout; the hall stays empty and no car comes", kLayout);
+        e2d::log("HallForm: \"%s\" gave no layout; the hall stays empty and no car comes", LayoutFile::kHall);
         return;
     }
     addChild(root_, kLayoutZOrder);
@@ -209,7 +205,7 @@ void HallForm::createUI() {
     if (carPanel_) {
         tools->autoLayoutNode(carPanel_, 5);
     } else {
-        e2d::log("HallForm: \"%s\" has no Panel_Car; no car can come", kLayout);
+        e2d::log("HallForm: \"%s\" has no Panel_Car; no car can come", LayoutFile::kHall);
     }
 
     modulePanels_.clear();
@@ -218,7 +214,7 @@ void HallForm::createUI() {
         std::snprintf(name, sizeof name, "Panel_Module%d", k);
         auto* panel = dynamic_cast<e2d::ui::Widget*>(getChildWidgetByName(root_, name));
         if (!panel) {
-            e2d::log("HallForm: \"%s\" has no %s; that station is left out", kLayout, name);
+            e2d::log("HallForm: \"%s\" has no %s; that station is left out", LayoutFile::kHall, name);
             continue;
         }
         panel->setTag(k);
@@ -242,11 +238,12 @@ void HallForm::createUI() {
 
 void HallForm::runLockShine(e2d::Node* panel) {
     e2d::Node* lock = getChildWidgetByName(panel, "Img_Lock");
-    runTimeline(getChildWidgetByName(lock, "FileNode_Lock"), kLockShine, "animation0");
+    runTimeline(getChildWidgetByName(lock, "FileNode_Lock"), LayoutFile::kLockShine, "animation0");
 }
 
 void HallForm::playAnimation() {
-    static const char* const kFiles[] = {"ui/Ani_Guanqi4.csb", "ui/Ani_Guanqi5.csb", "ui/Ani_Guanqi6.csb"};
+    static const char* const kFiles[] = {LayoutFile::kStationOpen4, LayoutFile::kStationOpen5,
+                                         LayoutFile::kStationOpen6};
     static const char* const kNodes[] = {"FileNode_4", "FileNode_5", "FileNode_6"};
     for (e2d::ui::Widget* panel : modulePanels_) {
         const int k = panel->tag();
@@ -476,7 +473,7 @@ void HallForm::carReadyForEnter(e2d::Object*) {
     for (e2d::ui::Widget* panel : modulePanels_) {
         if (panel->tag() != target) continue;
         Player::getInstance()->CurrentModule = car->TargetModule;
-        playSound(kSoundWaiting);
+        playSound(SoundId::kCarWait);
         e2d::Node* flag = getChildWidgetByName(panel, "Img_Flag");
         if (!flag) break;
         e2d::Action* show =
@@ -515,7 +512,7 @@ void HallForm::onPanelClick(e2d::ui::Widget* panel) {
 
     setPanelsTouch(false);
     if (UIGuideForm* guide = guideOverlay()) guide->autoHideGuide();
-    playSound(kSoundGo);
+    playSound(SoundId::kStationChosen);
     const e2d::Vec2 world = GTools::getInstance()->toWorldPoint(panel) +
                             e2d::Vec2(0, panel->contentSize().height * 0.5f * panel->scaleY());
     const e2d::Vec2 at = toLocal(world);
@@ -526,7 +523,7 @@ void HallForm::onPanelClick(e2d::ui::Widget* panel) {
 }
 
 void HallForm::arrivedModule(e2d::Object*) {
-    playSound(kSoundArrived);
+    playSound(SoundId::kCarArrive);
     Module* m = Player::getInstance()->CurrentModule;
     if (!m) {
         e2d::log("HallForm: the car arrived, but no station is current; nothing opens");
@@ -562,7 +559,7 @@ void HallForm::finishServices(e2d::Object*) {
         return;
     }
     ++servedCars_;
-    playSound(kSoundFinished);
+    playSound(SoundId::kCarDone);
     car->startGoBack();
     if (car == car_.get()) carLeaving_ = true;
     Player::getInstance()->reset();

@@ -1,6 +1,9 @@
 #include "menus/HomeForm.h"
 
 #include "core/GTools.h"
+#include "core/LayoutFiles.h"
+#include "core/NotifyNames.h"
+#include "core/SoundIds.h"
 #include "core/SoundManage.h"
 #include "data/ItemList.h"
 #include "engine/base/Log.h"
@@ -13,11 +16,6 @@
 
 namespace {
 
-constexpr const char* kShowEgg = "ENotify_ShowEgg";
-constexpr int kTitleMusic = 1;
-constexpr int kClickSound = 4;
-constexpr int kLogoSound = 11;
-constexpr int kStartSound = 12;
 constexpr int kStartEvent = 1;
 
 void playEffect(int id) {
@@ -26,7 +24,7 @@ void playEffect(int id) {
 
 e2d::ui::Widget* widgetNamed(e2d::Node* root, const char* name) {
     auto* widget = dynamic_cast<e2d::ui::Widget*>(Form::getChildWidgetByName(root, name));
-    if (!widget && root) e2d::log("HomeForm: \"%s\" has no %s", HomeForm::kLayout, name);
+    if (!widget && root) e2d::log("HomeForm: \"%s\" has no %s", LayoutFile::kHome, name);
     return widget;
 }
 
@@ -50,13 +48,13 @@ HomeForm* HomeForm::create() {
 
 HomeForm::HomeForm() : Form(WINDOW_ID_HOME) {
     delayExecute(this, 0.2f, [] { KivSDK::getInstance()->hideNativeAd(); });
-    e2d::Notifications::instance().addObserver(this, kShowEgg,
+    e2d::Notifications::instance().addObserver(this, Notify::kShowEgg,
                                                [this](e2d::Object* sender) { showEgg(sender); });
 }
 
 HomeForm::~HomeForm() {
     KivSDK::getInstance()->hideOptAD();
-    e2d::Notifications::instance().removeObserver(this, kShowEgg);
+    e2d::Notifications::instance().removeObserver(this, Notify::kShowEgg);
 }
 
 bool HomeForm::init() {
@@ -82,12 +80,12 @@ void HomeForm::createUI() {
     GTools* tools = GTools::getInstance();
     const e2d::Size win = e2d::Engine::instance().winSize();
 
-    sound->playMusic(kTitleMusic);
+    sound->playMusic(SoundId::kBgmTitle);
     addChild(e2d::ColorLayer::create(e2d::Color4B{89, 212, 255, 255}), -1);
 
-    root_ = e2d::LayoutReader::load(kLayout);
+    root_ = e2d::LayoutReader::load(LayoutFile::kHome);
     if (!root_) {
-        e2d::log("HomeForm: \"%s\" gave no layout; the title has no buttons", kLayout);
+        e2d::log("HomeForm: \"%s\" gave no layout; the title has no buttons", LayoutFile::kHome);
         return;
     }
     addChild(root_, 3);
@@ -124,7 +122,7 @@ void HomeForm::createUI() {
     }
 
     e2d::Node* panel = getChildWidgetByName(root_, "Panel_Game");
-    if (!panel) e2d::log("HomeForm: \"%s\" has no Panel_Game; the title shows no figures", kLayout);
+    if (!panel) e2d::log("HomeForm: \"%s\" has no Panel_Game; the title shows no figures", LayoutFile::kHome);
 
     if (panel && (cover_ = makeSkeleton("skeleton/home/fengmian/fengmian"))) {
         cover_->setPosition(0, 0);
@@ -140,7 +138,7 @@ void HomeForm::createUI() {
         e2d::SkeletonNode* logo = logo_;
         delayExecute(this, 0.5f, [logo] {
             logo->setAnimation(0, "chuxian", false);
-            playEffect(kLogoSound);
+            playEffect(SoundId::kTitleFigure);
         });
         delayExecute(this, 1.5f, [logo] { logo->setAnimation(0, "xunhuan", true); });
     }
@@ -184,7 +182,7 @@ void HomeForm::onClickSoundOnCallback(e2d::Object* element, e2d::ui::TouchEventT
     auto* button = dynamic_cast<e2d::Node*>(element);
     if (!button) return;
     if (type == e2d::ui::TouchEventType::BEGAN) {
-        playEffect(kClickSound);
+        playEffect(SoundId::kButton);
         ButtonAction(button);
     } else if (type == e2d::ui::TouchEventType::ENDED) {
         button->setScale(1);
@@ -197,7 +195,7 @@ void HomeForm::onClickSoundOffCallback(e2d::Object* element, e2d::ui::TouchEvent
     auto* button = dynamic_cast<e2d::Node*>(element);
     if (!button) return;
     if (type == e2d::ui::TouchEventType::BEGAN) {
-        playEffect(kClickSound);
+        playEffect(SoundId::kButton);
         ButtonAction(button);
     } else if (type == e2d::ui::TouchEventType::ENDED) {
         button->setScale(1);
@@ -212,7 +210,7 @@ void HomeForm::onClickToParenetsCallback(e2d::Object* element, e2d::ui::TouchEve
     auto* button = dynamic_cast<e2d::Node*>(element);
     if (!button) return;
     if (type == e2d::ui::TouchEventType::BEGAN) {
-        playEffect(kClickSound);
+        playEffect(SoundId::kButton);
         ButtonAction(button);
     } else if (type == e2d::ui::TouchEventType::ENDED) {
         button->setScale(1);
@@ -225,7 +223,7 @@ void HomeForm::onClickMiniGameCallback(e2d::Object* element, e2d::ui::TouchEvent
     if (!icon) return;
     if (type == e2d::ui::TouchEventType::BEGAN) {
         ButtonAction(icon);
-        playEffect(kClickSound);
+        playEffect(SoundId::kButton);
     } else if (type == e2d::ui::TouchEventType::ENDED) {
         delayEnableWidget(icon, 0.5f);
         // The mini games are not in the game yet; the title music would start again on the way back.
@@ -238,7 +236,7 @@ void HomeForm::onClickStartCallback(e2d::Object* element, e2d::ui::TouchEventTyp
     if (!area || type != e2d::ui::TouchEventType::ENDED) return;
     if (UmengEvent* event = ItemList::getInstance()->getUmengEventByID(kStartEvent))
         KivSDK::getInstance()->showUmEvent(event->getEventId());
-    playEffect(kStartSound);
+    playEffect(SoundId::kTitleStart);
     area->setTouchEnabled(false);
     delayEnableWidget(area, 1.0f);
     if (start_) start_->setAnimation(0, "start", false);

@@ -21,7 +21,6 @@ class SkeletonNode;
 
 class HomeForm : public Form {
   public:
-    static constexpr const char* kLayout = "ui/UI_Home.csb";
     static constexpr float kStartDelay = 1.5f;  // from the tap to the game scene
 
     // A new scene holding a new title screen.

@@ -1,6 +1,7 @@
 #include "menus/LoadingForm.h"
 
 #include "core/GTools.h"
+#include "core/LayoutFiles.h"
 #include "engine/base/Log.h"
 #include "engine/layout/LayoutReader.h"
 #include "engine/layout/Timeline.h"
@@ -31,19 +32,19 @@ void LoadingForm::goHome() {
 }
 
 e2d::Node* LoadingForm::buildLoadingLayout(Form* form) {
-    static const char* const kLayout = "ui/UI_Loading.csb";
-    e2d::Node* root = e2d::LayoutReader::load(kLayout);
+    e2d::Node* root = e2d::LayoutReader::load(LayoutFile::kLoading);
     if (!root) {
-        e2d::log("LoadingForm: \"%s\" gave no layout; the loading screen stays empty", kLayout);
+        e2d::log("LoadingForm: \"%s\" gave no layout; the loading screen stays empty", LayoutFile::kLoading);
         return nullptr;
     }
     form->addChild(root, 1);
     GTools* tools = GTools::getInstance();
     for (const char* name : {"Img_Bg", "Img_Bg_Loading"})
-        if (!getChildWidgetByName(root, name)) e2d::log("LoadingForm: \"%s\" has no %s", kLayout, name);
+        if (!getChildWidgetByName(root, name))
+            e2d::log("LoadingForm: \"%s\" has no %s", LayoutFile::kLoading, name);
     tools->layoutScale(getChildWidgetByName(root, "Img_Bg"));
     tools->autoLayoutNode(getChildWidgetByName(root, "Img_Bg_Loading"), 6);
-    if (e2d::Timeline* timeline = e2d::Timeline::create(kLayout)) {
+    if (e2d::Timeline* timeline = e2d::Timeline::create(LayoutFile::kLoading)) {
         root->runAction(timeline);
         timeline->play("animation0", true);
     }

@@ -3,8 +3,11 @@
 #include <vector>
 
 #include "core/GTools.h"
+#include "core/LayoutFiles.h"
+#include "core/NotifyNames.h"
 #include "core/Player.h"
 #include "core/SaveManage.h"
+#include "core/SoundIds.h"
 #include "core/SoundManage.h"
 #include "data/Face.h"
 #include "data/ItemList.h"
@@ -31,18 +34,9 @@ namespace {
 
 using e2d::ui::TouchEventType;
 
-constexpr const char* kGoBack = "ENotify_Finish_GoBackMenu";
-constexpr const char* kShowShop = "ENotify_ShowShop";
-constexpr const char* kRefresh = "ENotify_Refresh";
-constexpr const char* kShowEgg = "ENotify_ShowEgg";
 constexpr const char* kGiftVideoKey = "Video_Reward";
 
-constexpr int kClickSound = 4;
-constexpr int kCameraSound = 13;
-constexpr int kFirstFaceSound = 17;
 constexpr int kFaceSounds = 6;
-constexpr int kCoinFlySound = 36;
-constexpr int kCoinArriveSound = 37;
 
 constexpr int kLeaveGameMessage = 10;
 constexpr int kLeaveStationMessage = 13;
@@ -155,10 +149,10 @@ NavMenuForm* NavMenuForm::create() {
 NavMenuForm::NavMenuForm() : Form(WINDOW_ID_NAV_MENU) {
     enableBackKey_ = false;
     e2d::Notifications& centre = e2d::Notifications::instance();
-    centre.addObserver(this, kGoBack, [this](e2d::Object* sender) { goBackFrom(sender); });
-    centre.addObserver(this, kShowShop, [this](e2d::Object* sender) { showShopForm(sender); });
-    centre.addObserver(this, kRefresh, [this](e2d::Object* sender) { refresh(sender); });
-    centre.addObserver(this, kShowEgg, [this](e2d::Object* sender) { showEgg(sender); });
+    centre.addObserver(this, Notify::kGoBackMenu, [this](e2d::Object* sender) { goBackFrom(sender); });
+    centre.addObserver(this, Notify::kShowShop, [this](e2d::Object* sender) { showShopForm(sender); });
+    centre.addObserver(this, Notify::kRefresh, [this](e2d::Object* sender) { refresh(sender); });
+    centre.addObserver(this, Notify::kShowEgg, [this](e2d::Object* sender) { showEgg(sender); });
     // A watched rewarded video that the menu asked for reaches finishVideoWatch.
     addVideoListener();
 }
@@ -182,13 +176,14 @@ void NavMenuForm::onEnter() {
 
 e2d::ui::Widget* NavMenuForm::widget(const char* name) const {
     auto* w = dynamic_cast<e2d::ui::Widget*>(getChildWidgetByName(root_, name));
-    if (!w && root_) e2d::log("NavMenuForm: \"%s\" has no %s; it is left out", kLayout, name);
+    if (!w && root_) e2d::log("NavMenuForm: \"%s\" has no %s; it is left out", LayoutFile::kNavMenu, name);
     return w;
 }
 
 e2d::ui::Text* NavMenuForm::textNamed(const char* name) const {
     auto* t = dynamic_cast<e2d::ui::Text*>(getChildWidgetByName(root_, name));
-    if (!t && root_) e2d::log("NavMenuForm: \"%s\" has no text %s; it is left out", kLayout, name);
+    if (!t && root_)
+        e2d::log("NavMenuForm: \"%s\" has no text %s; it is left out", LayoutFile::kNavMenu, name);
     return t;
 }
 
@@ -203,9 +198,9 @@ void NavMenuForm::createUI() {
     GTools* tools = GTools::getInstance();
     const e2d::Size win = e2d::Engine::instance().winSize();
 
-    root_ = e2d::LayoutReader::load(kLayout);
+    root_ = e2d::LayoutReader::load(LayoutFile::kNavMenu);
     if (!root_) {
-        e2d::log("NavMenuForm: \"%s\" gave no layout; the menu shows nothing", kLayout);
+        e2d::log("NavMenuForm: \"%s\" gave no layout; the menu shows nothing", LayoutFile::kNavMenu);
     } else {
         addChild(root_);
     }
@@ -405,7 +400,7 @@ void NavMenuForm::menuItemMoveTo(e2d::Node* element, e2d::Vec2 target, bool star
 void NavMenuForm::onOpen(e2d::ui::Widget* w, TouchEventType type) {
     if (type == TouchEventType::BEGAN) {
         ButtonAction(w);
-        playEffect(kClickSound);
+        playEffect(SoundId::kButton);
     } else if (type == TouchEventType::ENDED) {
         w->setScale(1);
         delayEnableWidget(w, kGuardTime);
@@ -417,7 +412,7 @@ void NavMenuForm::onOpen(e2d::ui::Widget* w, TouchEventType type) {
 void NavMenuForm::onClose(e2d::ui::Widget* w, TouchEventType type) {
     if (type == TouchEventType::BEGAN) {
         ButtonAction(w);
-        playEffect(kClickSound);
+        playEffect(SoundId::kButton);
     } else if (type == TouchEventType::ENDED) {
         w->setScale(1);
         delayEnableWidget(w, kGuardTime);
@@ -430,7 +425,7 @@ void NavMenuForm::onClose(e2d::ui::Widget* w, TouchEventType type) {
 void NavMenuForm::onHome(e2d::ui::Widget* w, TouchEventType type) {
     if (type == TouchEventType::BEGAN) {
         ButtonAction(w);
-        playEffect(kClickSound);
+        playEffect(SoundId::kButton);
     } else if (type == TouchEventType::ENDED) {
         showTouchEnabledDelay(kBlockTime);
         delayExecute(w, kButtonDelay, [this] { goBackFrom(nullptr); });
@@ -440,7 +435,7 @@ void NavMenuForm::onHome(e2d::ui::Widget* w, TouchEventType type) {
 void NavMenuForm::onCapture(e2d::ui::Widget* w, TouchEventType type) {
     if (type == TouchEventType::BEGAN) {
         ButtonAction(w);
-        playEffect(kCameraSound);
+        playEffect(SoundId::kCamera);
     } else if (type == TouchEventType::ENDED) {
         delayExecute(w, kButtonDelay, [this] { showCaptureForm(nullptr); });
     }
@@ -449,7 +444,7 @@ void NavMenuForm::onCapture(e2d::ui::Widget* w, TouchEventType type) {
 void NavMenuForm::onSoundOn(e2d::ui::Widget* w, TouchEventType type) {
     if (type == TouchEventType::BEGAN) {
         ButtonAction(w);
-        playEffect(kClickSound);
+        playEffect(SoundId::kButton);
     } else if (type == TouchEventType::ENDED) {
         delayExecute(w, kButtonDelay, [this] {
             SoundManage::getInstance()->setSoundOn(false);
@@ -473,7 +468,7 @@ void NavMenuForm::showSoundSwitch(bool soundOn) {
 void NavMenuForm::onSoundOff(e2d::ui::Widget* w, TouchEventType type) {
     if (type == TouchEventType::BEGAN) {
         ButtonAction(w);
-        playEffect(kClickSound);
+        playEffect(SoundId::kButton);
     } else if (type == TouchEventType::ENDED) {
         delayExecute(w, kButtonDelay, [this] {
             SoundManage* sound = SoundManage::getInstance();
@@ -487,7 +482,7 @@ void NavMenuForm::onSoundOff(e2d::ui::Widget* w, TouchEventType type) {
 void NavMenuForm::onCoinBoard(e2d::ui::Widget* w, TouchEventType type) {
     if (type == TouchEventType::BEGAN) {
         ButtonAction(w);
-        playEffect(kClickSound);
+        playEffect(SoundId::kButton);
         if (UIGuideForm* guide = guideOverlay()) guide->autoHideGuide();
     } else if (type == TouchEventType::ENDED) {
         delayEnableWidget(w, kGuardTime);
@@ -502,7 +497,7 @@ void NavMenuForm::onCoinBoard(e2d::ui::Widget* w, TouchEventType type) {
 void NavMenuForm::onNext(e2d::ui::Widget* w, TouchEventType type) {
     if (type == TouchEventType::BEGAN) {
         ButtonAction(w);
-        playEffect(kClickSound);
+        playEffect(SoundId::kButton);
     } else if (type == TouchEventType::ENDED) {
         w->setVisible(false);
         showTouchEnabledDelay(kBlockTime);
@@ -556,13 +551,13 @@ void NavMenuForm::playAddCoinAnimation(e2d::Vec2 point, int count, int amount) {
         coin->runAction(e2d::Sequence::create({
             e2d::Delay::create(0.5f),
             e2d::Show::create(),
-            e2d::Call::create([] { playEffect(kCoinFlySound); }),
+            e2d::Call::create([] { playEffect(SoundId::kCoinFly); }),
             e2d::JumpBy::create(0.3f, e2d::Vec2(dx, dy), height, 1),
             e2d::Delay::create(0.3f),
             e2d::Spawn::create({e2d::MoveTo::create(0.5f, board), e2d::ScaleTo::create(0.5f, 0.2f)}),
             e2d::Call::create([this] {
                 refresh(nullptr);
-                playEffect(kCoinArriveSound);
+                playEffect(SoundId::kCoinArrive);
                 if (imgCoinBg_) {
                     if (FShake* shake = FShake::create(0.5f, 5)) imgCoinBg_->runAction(shake);
                 }
@@ -640,7 +635,7 @@ void NavMenuForm::goBackFrom(e2d::Object*) {
             if (button != ALERT_BUTTON_YES) return;
             if (GameScene* scene = gameScene()) scene->showWinForm(WINDOW_ID_HALL);
             // The car waits again for the station it was sent to; nothing is paid.
-            e2d::Notifications::instance().post("ENotify_ReadyForEnter");
+            e2d::Notifications::instance().post(Notify::kReadyForEnter);
         };
     } else {
         onAnswer = [](AlertDialogButtonEnum button) {
@@ -742,7 +737,7 @@ void NavMenuForm::afterMiniGame() {
 void NavMenuForm::onMiniGame(e2d::ui::Widget* w, TouchEventType type) {
     if (type == TouchEventType::BEGAN) {
         ButtonAction(w);
-        playEffect(kClickSound);
+        playEffect(SoundId::kButton);
     } else if (type == TouchEventType::ENDED) {
         delayEnableWidget(w, kGuardTime);
         showTouchEnabledDelay(kBlockTime);
@@ -753,7 +748,7 @@ void NavMenuForm::onMiniGame(e2d::ui::Widget* w, TouchEventType type) {
 void NavMenuForm::onVideoAd(e2d::ui::Widget* w, TouchEventType type) {
     if (type == TouchEventType::BEGAN) {
         ButtonAction(w);
-        playEffect(kClickSound);
+        playEffect(SoundId::kButton);
     } else if (type == TouchEventType::ENDED) {
         delayEnableWidget(w, kGuardTime);
         showTouchEnabledDelay(kBlockTime);
@@ -767,7 +762,7 @@ void NavMenuForm::onVideoAd(e2d::ui::Widget* w, TouchEventType type) {
 void NavMenuForm::onVideoReward(e2d::ui::Widget* w, TouchEventType type) {
     if (type == TouchEventType::BEGAN) {
         ButtonAction(w);
-        playEffect(kClickSound);
+        playEffect(SoundId::kButton);
     } else if (type == TouchEventType::ENDED) {
         delayEnableWidget(w, kGuardTime);
         showTouchEnabledDelay(kBlockTime);
@@ -830,7 +825,7 @@ void NavMenuForm::showBulletFace() {
         e2d::log("NavMenuForm: no face to show (%d in the table); no bubble", n);
         return;
     }
-    playEffect(kFirstFaceSound + GTools::getInstance()->random(0, kFaceSounds));
+    playEffect(SoundId::kFace1 + GTools::getInstance()->random(0, kFaceSounds));
 
     const e2d::Size win = e2d::Engine::instance().winSize();
     panelBulletFace_->setPosition(win.width / 2, win.height / 2);
@@ -861,7 +856,7 @@ void NavMenuForm::hideBulletFace() {
 }
 
 void NavMenuForm::onBubbleTap(e2d::ui::Widget* bubble) {
-    playEffect(kClickSound);
+    playEffect(SoundId::kButton);
     const e2d::Vec2 at = toLocal(GTools::getInstance()->toWorldPoint(bubble));
     addParticleOnNode("particle/effect_wancheng_light.plist", this, at, 100);
     addParticleOnNode("particle/effect_wancheng_star.plist", this, at, 100);

@@ -27,7 +27,6 @@ class Text;
 
 class NavMenuForm : public Form {
   public:
-    static constexpr const char* kLayout = "ui/UI_NavMenu.csb";
     static constexpr const char* kCoinPicture = "imgs/common/ui_common_2.png";
     static constexpr const char* kTeaserSkeleton = "skeleton/ui/ui.json";
     static constexpr const char* kTeaserAtlas = "skeleton/ui/ui.atlas";

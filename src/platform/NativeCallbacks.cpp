@@ -1,5 +1,6 @@
 #include "platform/NativeCallbacks.h"
 
+#include "core/NotifyNames.h"
 #include "engine/base/Log.h"
 #include "engine/base/Notifications.h"
 #include "engine/base/Object.h"
@@ -7,13 +8,13 @@
 #include "platform/KivSDK.h"
 
 void finishWatchView() {
-    e2d::Notifications::instance().post("ENotify_Finish_WatchVideo");
+    e2d::Notifications::instance().post(Notify::kWatchedVideo);
     e2d::log("*******finishWatchView******");
 }
 
 void finishgift(int amount) {
     // Autoreleased: the pool drops it when the frame ends, after every observer has seen it.
-    e2d::Notifications::instance().post("ENotify_OfferWall_Reward", e2d::IntValue::create(amount));
+    e2d::Notifications::instance().post(Notify::kOfferWallReward, e2d::IntValue::create(amount));
     e2d::log("*******finishgift******");
 }
 

@@ -5,8 +5,11 @@
 #include <string>
 
 #include "core/GTools.h"
+#include "core/LayoutFiles.h"
+#include "core/NotifyNames.h"
 #include "core/Player.h"
 #include "core/SaveManage.h"
+#include "core/SoundIds.h"
 #include "core/SoundManage.h"
 #include "data/ItemList.h"
 #include "engine/base/Log.h"
@@ -25,7 +28,6 @@
 
 namespace {
 
-constexpr const char* kRefresh = "ENotify_Refresh";
 constexpr const char* kOuterPanel = "Panel_Game";
 constexpr const char* kDialogPanel = "Img_Center";
 constexpr const char* kLoop = "animation0";
@@ -49,12 +51,12 @@ void setShown(e2d::Node* root, const char* name, bool shown) {
 }  // namespace
 
 CheckOutForm::CheckOutForm() : Form(WINDOW_ID_CHECK_OUT) {
-    e2d::Notifications::instance().addObserver(this, kRefresh,
+    e2d::Notifications::instance().addObserver(this, Notify::kRefresh,
                                                [this](e2d::Object* sender) { refresh(sender); });
 }
 
 CheckOutForm::~CheckOutForm() {
-    e2d::Notifications::instance().removeObserver(this, kRefresh);
+    e2d::Notifications::instance().removeObserver(this, Notify::kRefresh);
     Player::getInstance()->ServicesDone.clear();
 }
 
@@ -80,14 +82,14 @@ void CheckOutForm::show() {
 }
 
 bool CheckOutForm::createUI() {
-    root_ = e2d::LayoutReader::load(kLayout);
+    root_ = e2d::LayoutReader::load(LayoutFile::kCheckOut);
     if (!root_) {
-        e2d::log("CheckOutForm: \"%s\" gave no layout; no bill is opened", kLayout);
+        e2d::log("CheckOutForm: \"%s\" gave no layout; no bill is opened", LayoutFile::kCheckOut);
         return false;
     }
     btnOk_ = dynamic_cast<e2d::ui::Widget*>(getChildWidgetByName(root_, "Btn_Ok"));
     if (!btnOk_) {
-        e2d::log("CheckOutForm: \"%s\" has no Btn_Ok; no bill is opened", kLayout);
+        e2d::log("CheckOutForm: \"%s\" has no Btn_Ok; no bill is opened", LayoutFile::kCheckOut);
         return false;
     }
     addChild(root_);
@@ -120,18 +122,18 @@ bool CheckOutForm::createUI() {
                                             rowTemplate->contentSize().height * static_cast<float>(rows)));
     } else if (!done.empty()) {
         e2d::log("CheckOutForm: \"%s\" has no ListView_Items or Panel_Item; the services are not listed",
-                 kLayout);
+                 LayoutFile::kCheckOut);
     }
 
     refresh(nullptr);
 
     showFormAction(root_, kOuterPanel, kDialogPanel, 1.0f);
-    if (e2d::Timeline* timeline = e2d::Timeline::create(kLayout)) {
+    if (e2d::Timeline* timeline = e2d::Timeline::create(LayoutFile::kCheckOut)) {
         root_->runAction(timeline);
         timeline->play(kLoop, true);
     }
     delayExecute(this, kOpenSoundDelay,
-                 [] { SoundManage::getInstance()->playSound(kOpenSound, false, false); });
+                 [] { SoundManage::getInstance()->playSound(SoundId::kPay, false, false); });
     delayExecute(this, kTitleBounceDelay,
                  [this] { ButtonAction2(getChildWidgetByName(root_, "Img_Title_Txt")); });
     return true;
@@ -172,7 +174,7 @@ void CheckOutForm::refresh(e2d::Object*) {
 void CheckOutForm::onOk() {
     if (paid_) return;
     paid_ = true;
-    SoundManage::getInstance()->playSound(kOkSound, false, false);
+    SoundManage::getInstance()->playSound(SoundId::kButton, false, false);
     btnOk_->setTouchEnabled(false);
 
     SaveManage* save = SaveManage::getInstance();

@@ -21,9 +21,6 @@ class CheckOutForm : public Form {
   public:
     using Callback = Form::PanelCallback;
 
-    static constexpr const char* kLayout = "ui/UI_CheckOut.csb";
-    static constexpr int kOpenSound = 6;
-    static constexpr int kOkSound = 4;
     static constexpr float kOpenSoundDelay = 0.2f;
     static constexpr float kTitleBounceDelay = 0.5f;
     static constexpr float kCloseDelay = 0.2f;

@@ -1,5 +1,6 @@
 #include "stations/ModuleShowForm.h"
 
+#include "core/LayoutFiles.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/layout/LayoutReader.h"
@@ -9,7 +10,6 @@
 #include "ui/PopLayer.h"
 
 namespace {
-constexpr const char* kLayout = "ui/UI_ModuleShowDialog.csb";
 constexpr const char* kOuterPanel = "Panel_Game";
 constexpr const char* kMovingPart = "Img_Center";
 }  // namespace
@@ -39,11 +39,11 @@ void ModuleShowForm::show() {
 }
 
 void ModuleShowForm::createUI() {
-    root_ = e2d::LayoutReader::load(kLayout);
+    root_ = e2d::LayoutReader::load(LayoutFile::kModuleShow);
     if (root_) {
         addChild(root_);
     } else {
-        e2d::log("ModuleShowForm: \"%s\" gave no layout; only the timing runs", kLayout);
+        e2d::log("ModuleShowForm: \"%s\" gave no layout; only the timing runs", LayoutFile::kModuleShow);
     }
 
     if (auto* bg = dynamic_cast<e2d::ui::ImageView*>(getChildWidgetByName(root_, "Img_Bg"))) {
@@ -60,7 +60,7 @@ void ModuleShowForm::createUI() {
     if (picture_)
         picture_->setPosition(above);
     else if (root_)
-        e2d::log("ModuleShowForm: \"%s\" has no %s", kLayout, kMovingPart);
+        e2d::log("ModuleShowForm: \"%s\" has no %s", LayoutFile::kModuleShow, kMovingPart);
 
     std::vector<e2d::Action*> steps;
     if (picture_) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "core/GTools.h"
+#include "core/LayoutFiles.h"
+#include "core/SoundIds.h"
 #include "core/SoundManage.h"
 #include "data/ItemList.h"
 #include "data/Props.h"
@@ -66,7 +68,7 @@ float SprayForm::polishPerSecond(int sustain) {
 // --- building ---------------------------------------------------------------------------------
 
 void SprayForm::createUI() {
-    if (!loadLayout(kLayout)) return;
+    if (!loadLayout(LayoutFile::kSpray)) return;
     layoutBackground();
 
     if (e2d::Node* carPanel = find("Panel_Car")) {
@@ -88,7 +90,7 @@ void SprayForm::createUI() {
     content_ = find("Panel_Content");
     if (e2d::Node* nozzle = getChildWidgetByName(content_, "FileNode_Penqi")) {
         tools()->autoLayoutNode(nozzle, 6);
-        if (e2d::Timeline* timeline = e2d::Timeline::create(kNozzleLayout)) {
+        if (e2d::Timeline* timeline = e2d::Timeline::create(LayoutFile::kSprayNozzle)) {
             nozzle->runAction(timeline);
             timeline->play(kNozzleAnimation, true);
         }
@@ -161,7 +163,7 @@ void SprayForm::takeTool(ListItemNode* entry) {
     const Props* prop = tool_->getData();
     if (prop && prop->getPType() == STEP_GUNS) {
         tool_->playTouchAni(true, true);
-        sounds()->playSound(kWaterSound, true, true);
+        sounds()->playSound(SoundId::kWater, true, true);
     } else {
         tool_->playTouchAni(false, false);
     }
@@ -308,7 +310,7 @@ void SprayForm::onTapTool() {
     w->stopAllActions();
     tool_->ClickEnabled = false;
     tool_->playTouchAni(true, false);
-    sounds()->playSound(kWaterSound, true, true);
+    sounds()->playSound(SoundId::kWater, true, true);
     w->runAction(e2d::Sequence::create({e2d::FadeTo::create(kPassTime, static_cast<uint8_t>(target)),
                                         e2d::Call::create([this, spot, target] {
                                             sounds()->stopSound();
@@ -334,7 +336,7 @@ void SprayForm::onTouchMoveMobu() {
     e2d::Node* w = water(spot);
     busy_ = true;
     const int target = w->opacity() >= kWipeStep + 1 ? w->opacity() - kWipeStep : 0;
-    sounds()->playSound(kWipeSound, false, false);
+    sounds()->playSound(SoundId::kRag, false, false);
     const float seconds = std::max(0, prop->getSustain()) * static_cast<float>(kWipeStep) * 0.7f /
                           static_cast<float>(kFullWater);
     w->runAction(e2d::Sequence::create({e2d::FadeTo::create(seconds, static_cast<uint8_t>(target)),
@@ -347,7 +349,7 @@ void SprayForm::onTouchMoveMobu() {
                                                 w->setOpacity(0);
                                                 spot->setTag(0);
                                                 showSparkle(w);
-                                                playLater(kSparkleSound, kSparkleSoundDelay);
+                                                playLater(SoundId::kSparkle, kSparkleSoundDelay);
                                             }
                                             if (!carPicture_->getDirtys().empty()) return;
                                             wipingDone_ = true;
@@ -370,10 +372,10 @@ void SprayForm::onTouchMoveLight() {
     if (kind == RUBBING) {
         busy_ = true;
         tool_->playTouchAni(true, true);
-        sounds()->playSound(kPolishSound, true, true);
+        sounds()->playSound(SoundId::kPolish, true, true);
         schedule([this](float dt) { updatePercentBar(dt); }, 0, kPolishKey);
     } else if (kind == PLACED_POLISHER) {
-        sounds()->playSound(kPolishSound, true, true);
+        sounds()->playSound(SoundId::kPolish, true, true);
         setEntriesTouchEnabled(false);
         // Set down in the middle of the car, where it works alone.
         tool_->setPosition(tool_->parent()->toLocal(e2d::Vec2(area.midX(), area.midY())));
@@ -406,7 +408,7 @@ void SprayForm::updatePercentBar(float dt) {
     sendToolHome(false);
     tool_->playTouchAni(false, false);
     resetDatas();
-    playLater(kServiceDoneSound, kStepSoundDelay);
+    playLater(SoundId::kStepDone, kStepSoundDelay);
 }
 
 // --- the steps --------------------------------------------------------------------------------
@@ -414,7 +416,7 @@ void SprayForm::updatePercentBar(float dt) {
 void SprayForm::stepDone(int k) {
     finishService(k);
     resetDatas();
-    playLater(kServiceDoneSound, kStepSoundDelay);
+    playLater(SoundId::kStepDone, kStepSoundDelay);
 }
 
 void SprayForm::resetDatas() {

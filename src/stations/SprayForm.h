@@ -23,14 +23,9 @@ class LoadingBar;
 
 class SprayForm : public StationForm {
   public:
-    static constexpr const char* kLayout = "ui/UI_Spray.csb";
-    static constexpr const char* kNozzleLayout = "ui/Node_penqi.csb";
     static constexpr const char* kNozzleAnimation = "animation0";
     static constexpr const char* kSteam = "particle/effect_qi.plist";
     static constexpr const char* kPolishKey = "SprayForm::updatePercentBar";
-    static constexpr int kWaterSound = 30;
-    static constexpr int kWipeSound = 28;
-    static constexpr int kPolishSound = 25;
     static constexpr float kPassTime = 0.5f;
     static constexpr int kFullWater = 255;
     static constexpr int kWipeStep = 10;

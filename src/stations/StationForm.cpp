@@ -1,6 +1,7 @@
 #include "stations/StationForm.h"
 
 #include "core/GTools.h"
+#include "core/NotifyNames.h"
 #include "core/Permission.h"
 #include "core/Player.h"
 #include "core/ResourceManager.h"
@@ -46,13 +47,13 @@ e2d::Size windowSize() {
 
 StationForm::StationForm(WINDOW_ID id) : Form(id), guideFlag_(guideFlagOf(id)), hintDelay_(hintDelayOf(id)) {
     addVideoListener();
-    e2d::Notifications::instance().addObserver(this, kRefresh,
+    e2d::Notifications::instance().addObserver(this, Notify::kRefresh,
                                                [this](e2d::Object* sender) { refresh(sender); });
 }
 
 StationForm::~StationForm() {
     removeVideoListener();
-    e2d::Notifications::instance().removeObserver(this, kRefresh);
+    e2d::Notifications::instance().removeObserver(this, Notify::kRefresh);
     ResourceManager::getInstance()->delayClearMemory();
 }
 
@@ -113,7 +114,7 @@ void StationForm::openBill() {
     // The bill outlives this form: its close switches the scene away from it.
     bill->setCallback([](e2d::Node*) {
         if (GameScene* scene = gameScene()) scene->showWinForm(WINDOW_ID_HALL);
-        e2d::Notifications::instance().post(kResetModule);
+        e2d::Notifications::instance().post(Notify::kResetModule);
     });
     bill->show();
 }

@@ -32,16 +32,12 @@ class Action;
 
 class StationForm : public Form {
   public:
-    static constexpr const char* kRefresh = "ENotify_Refresh";
-    static constexpr const char* kResetModule = "ENotify_ResetModule";
     static constexpr const char* kNavVideoKey = "Video_Reward";
     static constexpr const char* kSparkleLight = "particle/effect_wancheng_light.plist";
     static constexpr const char* kSparkleStar = "particle/effect_wancheng_star.plist";
     static constexpr const char* kGuideKey = "StationForm::guide";
     static constexpr const char* kScrollKey = "StationForm::scrollList";
     static constexpr int kSparkleZ = 100;
-    static constexpr int kServiceDoneSound = 10;
-    static constexpr int kSparkleSound = 38;
     // The intro scroll: the list starts at its bottom and rises this much every frame.
     static constexpr float kScrollStep = 1.5f;
     // More entries than this make the list scrollable by hand.

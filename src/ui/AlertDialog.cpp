@@ -1,6 +1,8 @@
 #include "ui/AlertDialog.h"
 
 #include "core/GTools.h"
+#include "core/LayoutFiles.h"
+#include "core/SoundIds.h"
 #include "core/SoundManage.h"
 #include "data/MessageList.h"
 #include "engine/base/Log.h"
@@ -13,10 +15,8 @@
 
 namespace {
 
-constexpr const char* kLayout = "ui/UI_MessageBox.csb";
 constexpr const char* kOuterPanel = "Panel_Game";
 constexpr const char* kDialogPanel = "Img_Dialog";
-constexpr int kClickSound = 4;
 constexpr float kButtonGuard = 0.5f;
 
 std::string messageText(int id) {
@@ -76,7 +76,8 @@ void AlertDialog::onEnter() {
     if (sdk->haveNativeAd()) sdk->hideNativeAd();
     if (!getChildWidgetByName(root_, kDialogPanel)) {
         // A box that can never close would hold the back key for good: it goes, without an answer.
-        e2d::log("AlertDialog: \"%s\" has no %s; the box leaves at once", kLayout, kDialogPanel);
+        e2d::log("AlertDialog: \"%s\" has no %s; the box leaves at once", LayoutFile::kMessageBox,
+                 kDialogPanel);
         removeFromParent();
     }
 }
@@ -87,9 +88,9 @@ void AlertDialog::onExit() {
 }
 
 void AlertDialog::createUI() {
-    root_ = e2d::LayoutReader::load(kLayout);
+    root_ = e2d::LayoutReader::load(LayoutFile::kMessageBox);
     if (!root_) {
-        e2d::log("AlertDialog: \"%s\" gave no layout; the box shows nothing", kLayout);
+        e2d::log("AlertDialog: \"%s\" gave no layout; the box shows nothing", LayoutFile::kMessageBox);
         return;
     }
     addChild(root_);
@@ -119,7 +120,8 @@ void AlertDialog::createUI() {
 
 void AlertDialog::buildVideoMode(e2d::Node* panel) {
     if (!panel) {
-        e2d::log("AlertDialog: \"%s\" has no Panel_Video; the watch-video box is empty", kLayout);
+        e2d::log("AlertDialog: \"%s\" has no Panel_Video; the watch-video box is empty",
+                 LayoutFile::kMessageBox);
         return;
     }
     panel->setVisible(true);
@@ -142,7 +144,8 @@ void AlertDialog::buildVideoMode(e2d::Node* panel) {
 
 void AlertDialog::buildMessageMode(e2d::Node* panel) {
     if (!panel) {
-        e2d::log("AlertDialog: \"%s\" has no Panel_Dialog; the message box is empty", kLayout);
+        e2d::log("AlertDialog: \"%s\" has no Panel_Dialog; the message box is empty",
+                 LayoutFile::kMessageBox);
         return;
     }
     panel->setVisible(true);
@@ -172,7 +175,7 @@ void AlertDialog::onAnswer(e2d::ui::Widget* button) {
     // One answer per box: a second button pressed during the close must not report again.
     if (closing_) return;
     closing_ = true;
-    SoundManage::getInstance()->playSound(kClickSound, false, false);
+    SoundManage::getInstance()->playSound(SoundId::kButton, false, false);
     pressedTag_ = button->tag();
     closeFormAction(root_, true, kOuterPanel, kDialogPanel, [this](e2d::Node*) {
         Callback callback = callback_;
@@ -184,6 +187,6 @@ void AlertDialog::onAnswer(e2d::ui::Widget* button) {
 void AlertDialog::onCloseVideo() {
     if (closing_) return;
     closing_ = true;
-    SoundManage::getInstance()->playSound(kClickSound, false, false);
+    SoundManage::getInstance()->playSound(SoundId::kButton, false, false);
     closeFormAction(root_, true, kOuterPanel, kDialogPanel);
 }

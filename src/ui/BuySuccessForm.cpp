@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "core/GTools.h"
+#include "core/LayoutFiles.h"
+#include "core/SoundIds.h"
 #include "core/SoundManage.h"
 #include "data/MessageList.h"
 #include "engine/actions/Actions.h"
@@ -14,9 +16,6 @@
 #include "ui/PopLayer.h"
 
 namespace {
-
-constexpr const char* kLayout = "ui/UI_BuySuccess.csb";
-constexpr int kShowSound = 5;
 
 std::string messageText(int id) {
     const Message* message = MessageList::getInstance()->getMessageByID(id);
@@ -57,7 +56,7 @@ bool BuySuccessForm::init() {
 }
 
 void BuySuccessForm::show() {
-    SoundManage::getInstance()->playSound(kShowSound, false, false);
+    SoundManage::getInstance()->playSound(SoundId::kReward, false, false);
     addPopLayer(this, kPopLayerZOrder);
     if (!dynamic_cast<e2d::ui::Widget*>(getChildWidgetByName(root_, "Btn_Ok"))) {
         // Nobody could press OK: the reward path goes on as if it had been pressed.
@@ -66,9 +65,9 @@ void BuySuccessForm::show() {
 }
 
 void BuySuccessForm::createUI() {
-    root_ = e2d::LayoutReader::load(kLayout);
+    root_ = e2d::LayoutReader::load(LayoutFile::kBuySuccess);
     if (!root_) {
-        e2d::log("BuySuccessForm: \"%s\" gave no layout; the pop-up shows nothing", kLayout);
+        e2d::log("BuySuccessForm: \"%s\" gave no layout; the pop-up shows nothing", LayoutFile::kBuySuccess);
         return;
     }
     addChild(root_);
@@ -105,7 +104,8 @@ void BuySuccessForm::createUI() {
     if (auto* ok = dynamic_cast<e2d::ui::Widget*>(getChildWidgetByName(root_, "Btn_Ok"))) {
         ok->onClick([this](e2d::ui::Widget*) { onOk(); });
     } else {
-        e2d::log("BuySuccessForm: \"%s\" has no Btn_Ok; the pop-up closes itself once shown", kLayout);
+        e2d::log("BuySuccessForm: \"%s\" has no Btn_Ok; the pop-up closes itself once shown",
+                 LayoutFile::kBuySuccess);
     }
 
     if (e2d::Node* light = getChildWidgetByName(root_, "Img_PropBg"))

@@ -1,5 +1,6 @@
 #include "ui/Form.h"
 
+#include "core/NotifyNames.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Lifetime.h"
 #include "engine/base/Log.h"
@@ -32,7 +33,6 @@ bool hidesBannerOnEnter(int id) {
     }
 }
 
-constexpr const char* kVideoWatched = "ENotify_Finish_WatchVideo";
 constexpr int kNoVideoMessage = 5;
 
 // A rewarded video asked for by a form: offered in the watch-video box, or started and waiting for
@@ -80,7 +80,7 @@ Form::Form(WINDOW_ID id) : windowId_(id) {
 
 Form::~Form() {
     // Nothing the form asked for may reach it once it is gone.
-    e2d::Notifications::instance().removeObserver(this, kVideoWatched);
+    e2d::Notifications::instance().removeObserver(this, Notify::kWatchedVideo);
     if (offeredVideo().form == this) offeredVideo() = VideoRequest();
     if (pendingVideo().form == this) pendingVideo() = VideoRequest();
     UIManager::getInstance()->releaseForm(windowId_, this);
@@ -115,7 +115,7 @@ void Form::onKeyReleased(e2d::KeyEvent& event) {
     // The top-most form always has the last word: nothing below hears the key.
     event.stopPropagation();
     if (windowId_ >= WINDOW_ID_HALL && windowId_ <= WINDOW_ID_COLOR_SELECT) {
-        e2d::Notifications::instance().post("ENotify_Finish_GoBackMenu");
+        e2d::Notifications::instance().post(Notify::kGoBackMenu);
     } else if (windowId_ == WINDOW_ID_PHOTO || windowId_ == WINDOW_ID_UNLOCK_ITEM ||
                windowId_ == WINDOW_ID_BUY_SUCCESS || windowId_ == WINDOW_ID_SHOP) {
         closeForm(nullptr);
@@ -127,12 +127,12 @@ void Form::onKeyReleased(e2d::KeyEvent& event) {
 // --- rewarded videos and ads ------------------------------------------------------------------
 
 void Form::addVideoListener() {
-    e2d::Notifications::instance().addObserver(this, kVideoWatched,
+    e2d::Notifications::instance().addObserver(this, Notify::kWatchedVideo,
                                                [this](e2d::Object* sender) { watchVideoSuccess(sender); });
 }
 
 void Form::removeVideoListener() {
-    e2d::Notifications::instance().removeObserver(this, kVideoWatched);
+    e2d::Notifications::instance().removeObserver(this, Notify::kWatchedVideo);
 }
 
 void Form::showRewardVideo(const std::string& key) {

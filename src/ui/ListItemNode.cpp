@@ -3,7 +3,9 @@
 #include <cmath>
 #include <vector>
 
+#include "core/LayoutFiles.h"
 #include "core/Permission.h"
+#include "core/SoundIds.h"
 #include "core/SoundManage.h"
 #include "data/Decoration.h"
 #include "data/ItemList.h"
@@ -17,8 +19,6 @@
 #include "ui/UnlockItemForm.h"
 
 namespace {
-constexpr const char* kLayout = "ui/Node_ItemLock.csb";
-constexpr int kClickSound = 4;
 constexpr int kLockFree = 0;
 constexpr int kLockVideo = 1;
 constexpr int kLockCoins = 2;
@@ -52,10 +52,10 @@ bool ListItemNode::build(Form* owner, EItemType type, int itemId, e2d::Size cell
     if (!hasItem()) e2d::log("ListItemNode: no record for type %d, id %d", static_cast<int>(type), itemId);
     cellSize_ = cellSize;
 
-    e2d::Node* root = e2d::LayoutReader::load(kLayout);
+    e2d::Node* root = e2d::LayoutReader::load(LayoutFile::kItemLock);
     auto* panel = dynamic_cast<e2d::ui::Widget*>(e2d::findByName(root, "Panel_Parent"));
     if (!panel) {
-        e2d::log("ListItemNode: \"%s\" has no Panel_Parent", kLayout);
+        e2d::log("ListItemNode: \"%s\" has no Panel_Parent", LayoutFile::kItemLock);
         return false;
     }
     e2d::Ref<e2d::ui::Widget> hold(panel);
@@ -162,7 +162,7 @@ void ListItemNode::onPanelTouch(e2d::ui::TouchEventType type) {
         case e2d::ui::TouchEventType::BEGAN:
             dragStarted_ = false;
             touchStart_ = panel_->touchStartPoint();
-            SoundManage::getInstance()->playSound(kClickSound, false, false);
+            SoundManage::getInstance()->playSound(SoundId::kButton, false, false);
             break;
         case e2d::ui::TouchEventType::MOVED:
             if (distance(panel_->touchMovePoint(), touchStart_) > kTapSlop && unlocked_) {

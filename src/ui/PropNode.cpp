@@ -2,14 +2,13 @@
 
 #include <string>
 
+#include "core/LayoutFiles.h"
 #include "data/Props.h"
 #include "engine/base/Log.h"
 #include "engine/layout/LayoutReader.h"
 #include "engine/layout/Timeline.h"
 
-namespace {
-constexpr const char* kLayout = "ui/Node_Prop.csb";
-}
+namespace {}
 
 PropNode* PropNode::create(Props* data) {
     auto* node = new PropNode();
@@ -24,10 +23,10 @@ PropNode* PropNode::create(Props* data) {
 }
 
 bool PropNode::build() {
-    e2d::Node* root = e2d::LayoutReader::load(kLayout);
+    e2d::Node* root = e2d::LayoutReader::load(LayoutFile::kProp);
     auto* panel = dynamic_cast<e2d::ui::Widget*>(e2d::findByName(root, "Panel_Parent"));
     if (!panel) {
-        e2d::log("PropNode: \"%s\" has no Panel_Parent", kLayout);
+        e2d::log("PropNode: \"%s\" has no Panel_Parent", LayoutFile::kProp);
         return false;
     }
     // Keep the panel alive while it moves out of the loaded tree.
@@ -39,7 +38,7 @@ bool PropNode::build() {
     panel_->setTouchEnabled(false);
     panel_->onClick([this](e2d::ui::Widget*) { onPanelClick(); });
     collision_ = dynamic_cast<e2d::ui::Widget*>(e2d::findByName(panel_, "Panel_Collision"));
-    if (!collision_) e2d::log("PropNode: \"%s\" has no Panel_Collision", kLayout);
+    if (!collision_) e2d::log("PropNode: \"%s\" has no Panel_Collision", LayoutFile::kProp);
     return true;
 }
 

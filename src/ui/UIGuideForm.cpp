@@ -1,12 +1,12 @@
 #include "ui/UIGuideForm.h"
 
+#include "core/LayoutFiles.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/layout/LayoutReader.h"
 #include "engine/scene/Engine.h"
 
 namespace {
-constexpr const char* kLayout = "ui/UI_Guide.csb";
 constexpr int kTouchPriority = -2;
 }  // namespace
 
@@ -35,11 +35,11 @@ UIGuideForm::~UIGuideForm() {
 bool UIGuideForm::init() {
     if (!Form::init()) return false;
 
-    root_ = e2d::LayoutReader::load(kLayout);
+    root_ = e2d::LayoutReader::load(LayoutFile::kGuide);
     if (root_) {
         addChild(root_);
     } else {
-        e2d::log("UIGuideForm: \"%s\" gave no layout; the overlay shows no hints", kLayout);
+        e2d::log("UIGuideForm: \"%s\" gave no layout; the overlay shows no hints", LayoutFile::kGuide);
     }
 
     e2d::TouchListener* listener = e2d::TouchListener::create();
@@ -52,7 +52,7 @@ bool UIGuideForm::init() {
     if (hand_) {
         hand_->setVisible(false);
     } else if (root_) {
-        e2d::log("UIGuideForm: \"%s\" has no Img_Hand; no slide hints", kLayout);
+        e2d::log("UIGuideForm: \"%s\" has no Img_Hand; no slide hints", LayoutFile::kGuide);
     }
 
     click_ = getChildWidgetByName(root_, "Img_Click");
@@ -62,7 +62,7 @@ bool UIGuideForm::init() {
             e2d::Sequence::create({e2d::ScaleTo::create(0.5f, 1.2f), e2d::ScaleTo::create(0.5f, 0.8f)})));
         click_->setVisible(false);
     } else if (root_) {
-        e2d::log("UIGuideForm: \"%s\" has no Img_Click; no click hints", kLayout);
+        e2d::log("UIGuideForm: \"%s\" has no Img_Click; no click hints", LayoutFile::kGuide);
     }
     return true;
 }

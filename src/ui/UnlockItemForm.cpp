@@ -4,8 +4,11 @@
 #include <cstdio>
 
 #include "core/GTools.h"
+#include "core/LayoutFiles.h"
+#include "core/NotifyNames.h"
 #include "core/Permission.h"
 #include "core/SaveManage.h"
+#include "core/SoundIds.h"
 #include "core/SoundManage.h"
 #include "data/ItemList.h"
 #include "engine/base/Log.h"
@@ -20,10 +23,8 @@
 
 namespace {
 
-constexpr const char* kLayout = "ui/UI_UnlockItem.csb";
 constexpr const char* kOuterPanel = "Panel_Game";
 constexpr const char* kDialogPanel = "Img_Center";
-constexpr int kClickSound = 4;
 constexpr float kCloseButtonDelay = 0.6f;
 constexpr float kTitleBounceDelay = 0.5f;
 constexpr float kButtonDelay = 0.2f;
@@ -86,9 +87,9 @@ UnlockItemForm::Selection UnlockItemForm::selection() const {
 }
 
 void UnlockItemForm::createUI() {
-    root_ = e2d::LayoutReader::load(kLayout);
+    root_ = e2d::LayoutReader::load(LayoutFile::kUnlockItem);
     if (!root_) {
-        e2d::log("UnlockItemForm: \"%s\" gave no layout; the dialog shows nothing", kLayout);
+        e2d::log("UnlockItemForm: \"%s\" gave no layout; the dialog shows nothing", LayoutFile::kUnlockItem);
         return;
     }
     addChild(root_);
@@ -99,7 +100,7 @@ void UnlockItemForm::createUI() {
     auto handle = [this](const char* name, void (UnlockItemForm::*handler)(Widget*, TouchEventType)) {
         auto* widget = dynamic_cast<Widget*>(getChildWidgetByName(root_, name));
         if (!widget) {
-            e2d::log("UnlockItemForm: \"%s\" has no %s", kLayout, name);
+            e2d::log("UnlockItemForm: \"%s\" has no %s", LayoutFile::kUnlockItem, name);
             return;
         }
         widget->onTouch([this, handler](Widget* w, TouchEventType type) { (this->*handler)(w, type); });
@@ -118,7 +119,8 @@ void UnlockItemForm::onEnter() {
     Form::onEnter();
     if (!getChildWidgetByName(root_, kDialogPanel)) {
         // A dialog that can never close would hold the back key for good.
-        e2d::log("UnlockItemForm: \"%s\" has no %s; the dialog leaves at once", kLayout, kDialogPanel);
+        e2d::log("UnlockItemForm: \"%s\" has no %s; the dialog leaves at once", LayoutFile::kUnlockItem,
+                 kDialogPanel);
         removeFromParent();
         return;
     }
@@ -155,7 +157,7 @@ void UnlockItemForm::blockTouches() {
 void UnlockItemForm::onUnlockTouch(e2d::ui::Widget* button, e2d::ui::TouchEventType type) {
     if (type == e2d::ui::TouchEventType::BEGAN) {
         ButtonAction(button);
-        SoundManage::getInstance()->playSound(kClickSound, false, false);
+        SoundManage::getInstance()->playSound(SoundId::kButton, false, false);
         return;
     }
     if (type != e2d::ui::TouchEventType::ENDED) return;
@@ -172,7 +174,7 @@ void UnlockItemForm::onUnlockTouch(e2d::ui::Widget* button, e2d::ui::TouchEventT
                 AlertDialog::createDialog(kNoCoinsMessage, false, [self](AlertDialogButtonEnum answer) {
                     if (answer != ALERT_BUTTON_OK) return;
                     if (self->isRunning()) self->closeForm(nullptr);
-                    e2d::Notifications::instance().post("ENotify_ShowShop");
+                    e2d::Notifications::instance().post(Notify::kShowShop);
                 });
             if (notice) notice->show();
             blockTouches();
@@ -204,7 +206,7 @@ void UnlockItemForm::unlockWithCoins() {
 
     BuySuccessForm* reward = BuySuccessForm::create(
         s.picture, 0, 1.0f, s.msgId,
-        [](BuySuccessForm*) { e2d::Notifications::instance().post("ENotify_Refresh"); }, 0);
+        [](BuySuccessForm*) { e2d::Notifications::instance().post(Notify::kRefresh); }, 0);
     if (reward) reward->show();
 
     save->setIntSave(SAVE_ID_INT_COIN, std::max(0, coins - s.price));
@@ -214,13 +216,13 @@ void UnlockItemForm::unlockWithCoins() {
 void UnlockItemForm::onShopTouch(e2d::ui::Widget* button, e2d::ui::TouchEventType type) {
     if (type == e2d::ui::TouchEventType::BEGAN) {
         ButtonAction(button);
-        SoundManage::getInstance()->playSound(kClickSound, false, false);
+        SoundManage::getInstance()->playSound(SoundId::kButton, false, false);
         return;
     }
     if (type != e2d::ui::TouchEventType::ENDED && type != e2d::ui::TouchEventType::CANCELED) return;
     delayExecute(this, kButtonDelay, [this] {
         closeForm(nullptr);
-        e2d::Notifications::instance().post("ENotify_ShowShop");
+        e2d::Notifications::instance().post(Notify::kShowShop);
     });
     delayEnableWidget(button, kShopGuard);
     blockTouches();
@@ -229,7 +231,7 @@ void UnlockItemForm::onShopTouch(e2d::ui::Widget* button, e2d::ui::TouchEventTyp
 void UnlockItemForm::onCloseTouch(e2d::ui::Widget* button, e2d::ui::TouchEventType type) {
     if (type == e2d::ui::TouchEventType::BEGAN) {
         ButtonAction(button);
-        SoundManage::getInstance()->playSound(kClickSound, false, false);
+        SoundManage::getInstance()->playSound(SoundId::kButton, false, false);
         return;
     }
     if (type != e2d::ui::TouchEventType::ENDED) return;

@@ -10,6 +10,7 @@
 
 #include "app/TandrelEntry.h"
 #include "core/GTools.h"
+#include "core/LayoutFiles.h"
 #include "core/SaveManage.h"
 #include "core/SoundList.h"
 #include "core/SoundManage.h"
@@ -175,7 +176,7 @@ TEST(NavMenuFormTest, TheLayoutHasEveryElementUnderItsParentAndTouchableWhereItI
         {"Panel_Spine", nullptr, false},
     };
     HeadlessHost host([] { tandrelEntry(nullptr); }, device());
-    e2d::Ref<e2d::Node> file(e2d::LayoutReader::load(NavMenuForm::kLayout));
+    e2d::Ref<e2d::Node> file(e2d::LayoutReader::load(LayoutFile::kNavMenu));
     ASSERT_TRUE(file);
     for (const auto& e : elements) {
         SCOPED_TRACE(e.name);

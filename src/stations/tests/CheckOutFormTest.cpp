@@ -14,6 +14,7 @@
 #include "app/TandrelEntry.h"
 #include "core/Player.h"
 #include "core/SaveManage.h"
+#include "core/SoundIds.h"
 #include "core/SoundList.h"
 #include "data/ItemList.h"
 #include "data/ServiceItem.h"
@@ -259,11 +260,11 @@ TEST_F(BillTest, TheBillOpensCentredWithItsSoundTitleAndLoop) {
     EXPECT_FALSE(bill->listView()->isScrollBarShown());
     EXPECT_EQ(HeadlessHost::playingAnimation(bill->root()), "animation0");
 
-    const int openSounds = effectsPlayed(CheckOutForm::kOpenSound);
+    const int openSounds = effectsPlayed(SoundId::kPay);
     advanceJustBefore(CheckOutForm::kOpenSoundDelay);
-    EXPECT_EQ(effectsPlayed(CheckOutForm::kOpenSound), openSounds);
+    EXPECT_EQ(effectsPlayed(SoundId::kPay), openSounds);
     host->step();
-    EXPECT_EQ(effectsPlayed(CheckOutForm::kOpenSound), openSounds + 1) << "at 0.2 s";
+    EXPECT_EQ(effectsPlayed(SoundId::kPay), openSounds + 1) << "at 0.2 s";
 
     advanceJustBefore(CheckOutForm::kTitleBounceDelay - CheckOutForm::kOpenSoundDelay);
     EXPECT_FLOAT_EQ(center->scaleX(), 1.0f) << "open by 0.4 s";
@@ -273,7 +274,7 @@ TEST_F(BillTest, TheBillOpensCentredWithItsSoundTitleAndLoop) {
     host->advance(5.0);
     EXPECT_EQ(HeadlessHost::playingAnimation(bill->root()), "animation0") << "looped while open";
     EXPECT_FLOAT_EQ(title->scaleX(), 1.0f) << "one press only";
-    EXPECT_EQ(effectsPlayed(CheckOutForm::kOpenSound), openSounds + 1);
+    EXPECT_EQ(effectsPlayed(SoundId::kPay), openSounds + 1);
 }
 
 TEST_F(BillTest, OkPaysTheTotalOnceAndTheCoinsFlyToTheBoard) {
@@ -299,13 +300,13 @@ TEST_F(BillTest, OkPaysTheTotalOnceAndTheCoinsFlyToTheBoard) {
         e2d::ui::Widget* ok = okButton(bill);
         ASSERT_NE(ok, nullptr);
         EXPECT_TRUE(ok->isTouchEnabled());
-        const int okSounds = effectsPlayed(CheckOutForm::kOkSound);
+        const int okSounds = effectsPlayed(SoundId::kButton);
 
         ASSERT_TRUE(host->tap(ok));
         EXPECT_EQ(savedCoins(), c.savedAfter);
         EXPECT_EQ(e2d::Store::readDisk(host->storeFile()).at(kCoins), "int:" + std::to_string(c.savedAfter))
             << "flushed at once";
-        EXPECT_EQ(effectsPlayed(CheckOutForm::kOkSound), okSounds + 1);
+        EXPECT_EQ(effectsPlayed(SoundId::kButton), okSounds + 1);
         EXPECT_FALSE(ok->isTouchEnabled());
         EXPECT_EQ(flyingCoins(), CheckOutForm::kFlyingCoins);
 
@@ -314,7 +315,7 @@ TEST_F(BillTest, OkPaysTheTotalOnceAndTheCoinsFlyToTheBoard) {
         host->advance(0.3);
         ASSERT_TRUE(host->tap(ok));
         EXPECT_EQ(savedCoins(), c.savedAfter) << "paid once";
-        EXPECT_EQ(effectsPlayed(CheckOutForm::kOkSound), okSounds + 1);
+        EXPECT_EQ(effectsPlayed(SoundId::kButton), okSounds + 1);
 
         // The "+" label shows from 1.0 s; the board shows the new total when the first coin lands.
         host->advance(0.75);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/SaveManage.h"
+#include "core/SoundIds.h"
 #include "data/Module.h"
 #include "data/ServiceItem.h"
 #include "engine/particles/ParticleEmitter.h"
@@ -148,7 +149,7 @@ TEST(SprayGunTest, EachPassAddsTheWaterOfTheGunsStrengthWhileTheDirtFadesOut) {
         w.enter();
         SprayForm* station = w.spray();
         w.grab(w.entryOf(2));
-        EXPECT_TRUE(effectLive(SprayForm::kWaterSound)) << "the gun's water runs while it is held";
+        EXPECT_TRUE(effectLive(SoundId::kWater)) << "the gun's water runs while it is held";
         for (int pass = 1; pass <= c.passes; ++pass) {
             w.moveToolTo(w.spotPoint(w.spot));
             EXPECT_TRUE(station->isBusy());
@@ -189,7 +190,7 @@ TEST(SprayGunTest, LiftingTheFingerStopsASprayPassWhereItIs) {
     w.host.advance(0.5);
     EXPECT_EQ(w.water(w.spot)->opacity(), water);
     EXPECT_EQ(w.spot->tag(), 1) << "it stays dirty";
-    EXPECT_FALSE(effectLive(SprayForm::kWaterSound));
+    EXPECT_FALSE(effectLive(SoundId::kWater));
     w.host.advance(0.1);
     EXPECT_FALSE(w.spray()->tool()->isVisible()) << "the gun went back";
 }
