@@ -7,7 +7,10 @@
 #include "game/HallForm.h"
 #include "menus/GameSceneLoadingForm.h"
 #include "menus/NavMenuForm.h"
+#include "stations/ColorSelectForm.h"
+#include "stations/LightSelectForm.h"
 #include "stations/SprayForm.h"
+#include "stations/TyreSelectForm.h"
 #include "ui/Form.h"
 #include "ui/UIGuideForm.h"
 
@@ -162,6 +165,9 @@ void GameScene::addPopLayer(e2d::Node* node, int z) {
 
 Form* GameScene::createStationForm(int windowId) {
     if (windowId == WINDOW_ID_SPRAY) return SprayForm::create();
+    if (windowId == WINDOW_ID_TYRE_SELECT) return TyreSelectForm::create();
+    if (windowId == WINDOW_ID_LIGHT_SELECT) return LightSelectForm::create();
+    if (windowId == WINDOW_ID_COLOR_SELECT) return ColorSelectForm::create();
     // The other station screens are not in the game yet: their windows stay empty.
     e2d::log("GameScene: window %d has no station screen yet; the content stays empty", windowId);
     return nullptr;
