@@ -1,6 +1,8 @@
 #include "stations/ColorSelectForm.h"
 
+#include "core/LayoutFiles.h"
 #include "core/Player.h"
+#include "core/SoundIds.h"
 #include "core/SoundManage.h"
 #include "data/Decoration.h"
 #include "engine/base/Log.h"
@@ -10,7 +12,8 @@
 #include "ui/ListItemNode.h"
 #include "ui/UIManager.h"
 
-ColorSelectForm::ColorSelectForm() : DecorationStationForm(WINDOW_ID_COLOR_SELECT, kLayout, kColours) {}
+ColorSelectForm::ColorSelectForm()
+    : DecorationStationForm(WINDOW_ID_COLOR_SELECT, LayoutFile::kColorSelect, kColours) {}
 
 ColorSelectForm* ColorSelectForm::create() {
     auto* form = new ColorSelectForm();
@@ -25,7 +28,7 @@ ColorSelectForm* ColorSelectForm::create() {
 void ColorSelectForm::createUI() {
     DecorationStationForm::createUI();
     if (!root_) return;
-    if (e2d::Timeline* timeline = e2d::Timeline::create(kLayout)) {
+    if (e2d::Timeline* timeline = e2d::Timeline::create(LayoutFile::kColorSelect)) {
         root_->runAction(timeline);
         timeline->play(kLoopAnimation, true);
     }
@@ -54,7 +57,7 @@ void ColorSelectForm::onTapPaint(ListItemNode* entry, Decoration* decoration) {
     if ((colour || decoration->getType() == kPatterns) && !stepDone_) {
         finishService(colour ? 0 : 1);
         stepDone_ = true;
-        SoundManage::getInstance()->playSound(kServiceDoneSound, false, false);
+        SoundManage::getInstance()->playSound(SoundId::kStepDone, false, false);
         if (colour) {
             if (NavMenuForm* nav = navMenu())
                 nav->showNext(

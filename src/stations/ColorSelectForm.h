@@ -10,7 +10,6 @@ class Decoration;
 
 class ColorSelectForm : public DecorationStationForm {
   public:
-    static constexpr const char* kLayout = "ui/UI_ColorSelect.csb";
     static constexpr const char* kLoopAnimation = "animation0";
     static constexpr int kColours = 4;
     static constexpr int kPatterns = 5;

@@ -1,6 +1,8 @@
 #include "stations/LightLineDialogForm.h"
 
 #include <cstdio>
+#include "core/LayoutFiles.h"
+#include "core/SoundIds.h"
 
 #include "core/GTools.h"
 #include "core/SaveManage.h"
@@ -51,9 +53,9 @@ e2d::Node* LightLineDialogForm::element(const char* format, int n) const {
 }
 
 bool LightLineDialogForm::createUI() {
-    root_ = e2d::LayoutReader::load(kLayout);
+    root_ = e2d::LayoutReader::load(LayoutFile::kLightLine);
     if (!root_) {
-        e2d::log("LightLineDialogForm: \"%s\" gave no layout; no puzzle", kLayout);
+        e2d::log("LightLineDialogForm: \"%s\" gave no layout; no puzzle", LayoutFile::kLightLine);
         return false;
     }
     addChild(root_);
@@ -120,7 +122,7 @@ void LightLineDialogForm::onDrag(e2d::ui::Widget* sender, e2d::ui::TouchEventTyp
                 content_->addChild(spark, kSparkZ);
                 spark_ = spark;
             }
-            SoundManage::getInstance()->playSound(kSparkSound, true, true);
+            SoundManage::getInstance()->playSound(SoundId::kWiring, true, true);
             break;
         }
         case e2d::ui::TouchEventType::MOVED: {

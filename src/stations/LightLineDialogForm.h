@@ -13,9 +13,7 @@ class LightLineDialogForm : public Form {
   public:
     using Callback = std::function<void()>;
 
-    static constexpr const char* kLayout = "ui/UI_LightLineDialog.csb";
     static constexpr const char* kSparkEffect = "particle/effect_dianliu_lanse.plist";
-    static constexpr int kSparkSound = 26;
     static constexpr int kSparkZ = 10;
     static constexpr int kLines = 3;
     static constexpr float kLineDelay = 1.0f;

@@ -1,6 +1,8 @@
 #include "stations/LightSelectForm.h"
 
+#include "core/LayoutFiles.h"
 #include "core/Player.h"
+#include "core/SoundIds.h"
 #include "core/SoundManage.h"
 #include "data/Decoration.h"
 #include "engine/base/Log.h"
@@ -19,7 +21,8 @@ LightSelectForm* lightStation() {
 
 }  // namespace
 
-LightSelectForm::LightSelectForm() : DecorationStationForm(WINDOW_ID_LIGHT_SELECT, kLayout, kLights) {}
+LightSelectForm::LightSelectForm()
+    : DecorationStationForm(WINDOW_ID_LIGHT_SELECT, LayoutFile::kLightSelect, kLights) {}
 
 LightSelectForm* LightSelectForm::create() {
     auto* form = new LightSelectForm();
@@ -66,7 +69,7 @@ void LightSelectForm::onTapEntry(ListItemNode* entry, Decoration* decoration) {
         if (!bumperDone_) {
             hideGuide();
             finishService(1);
-            SoundManage::getInstance()->playSound(kServiceDoneSound, false, false);
+            SoundManage::getInstance()->playSound(SoundId::kStepDone, false, false);
             bumperDone_ = true;
             showNextButton();
         }
@@ -77,7 +80,7 @@ void LightSelectForm::onTapEntry(ListItemNode* entry, Decoration* decoration) {
 void LightSelectForm::onWired(LightLineDialogForm* solved) {
     hideGuide();
     finishService(0);
-    SoundManage::getInstance()->playSound(kServiceDoneSound, false, false);
+    SoundManage::getInstance()->playSound(SoundId::kStepDone, false, false);
     if (NavMenuForm* nav = navMenu()) {
         nav->showNext(
             [] {

@@ -11,7 +11,6 @@ class LightLineDialogForm;
 
 class LightSelectForm : public DecorationStationForm {
   public:
-    static constexpr const char* kLayout = "ui/UI_LightSelect.csb";
     static constexpr int kPuzzleZ = 10;
     static constexpr float kPuzzleLeaveDelay = 0.6f;
     static constexpr int kLights = 2;

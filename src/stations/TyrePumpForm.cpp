@@ -1,6 +1,8 @@
 #include "stations/TyrePumpForm.h"
 
 #include <string>
+#include "core/LayoutFiles.h"
+#include "core/SoundIds.h"
 
 #include "core/GTools.h"
 #include "core/Player.h"
@@ -53,9 +55,9 @@ bool TyrePumpForm::init() {
 }
 
 bool TyrePumpForm::createUI() {
-    root_ = e2d::LayoutReader::load(kLayout);
+    root_ = e2d::LayoutReader::load(LayoutFile::kTyrePump);
     if (!root_) {
-        e2d::log("TyrePumpForm: \"%s\" gave no layout; no pump", kLayout);
+        e2d::log("TyrePumpForm: \"%s\" gave no layout; no pump", LayoutFile::kTyrePump);
         return false;
     }
     addChild(root_);
@@ -80,7 +82,7 @@ bool TyrePumpForm::createUI() {
     bar_ = dynamic_cast<e2d::ui::LoadingBar*>(getChildWidgetByName(root_, "LoadingBar_1"));
     if (bar_) bar_->setPercent(pressure_);
 
-    timeline_ = e2d::Timeline::create(kLayout);
+    timeline_ = e2d::Timeline::create(LayoutFile::kTyrePump);
     if (timeline_ && pumpPanel_) {
         pumpPanel_->runAction(timeline_);
     } else {
@@ -106,7 +108,7 @@ void TyrePumpForm::showPumpHint() {
 void TyrePumpForm::onStroke() {
     // The seventh stroke fills the tyre; later taps are not taken, so it reports back once.
     if (strokeCount_ >= kFullStrokes) return;
-    SoundManage::getInstance()->playSound(kStrokeSound, false, false);
+    SoundManage::getInstance()->playSound(SoundId::kPump, false, false);
     hideHint();
     playPumpAnimation();
     if (!isScheduled(kPercentKey)) schedule([this](float dt) { updatePercent(dt); }, 0, kPercentKey);

@@ -20,9 +20,7 @@ class TyrePumpForm : public Form {
   public:
     using Callback = std::function<void()>;
 
-    static constexpr const char* kLayout = "ui/UI_TyrePumpDialog.csb";
     static constexpr const char* kPercentKey = "TyrePumpForm::updatePercent";
-    static constexpr int kStrokeSound = 33;
     static constexpr int kFullStrokes = 7;
     static constexpr float kPercentPerStroke = 12.5f;
     static constexpr float kHintDelay = 1.0f;

@@ -1,6 +1,8 @@
 #include "stations/TyreSelectForm.h"
 
+#include "core/LayoutFiles.h"
 #include "core/Player.h"
+#include "core/SoundIds.h"
 #include "core/SoundManage.h"
 #include "data/Decoration.h"
 #include "engine/base/Log.h"
@@ -16,7 +18,8 @@ constexpr int kTyres = 1;
 
 }  // namespace
 
-TyreSelectForm::TyreSelectForm() : DecorationStationForm(WINDOW_ID_TYRE_SELECT, kLayout, kTyres) {}
+TyreSelectForm::TyreSelectForm()
+    : DecorationStationForm(WINDOW_ID_TYRE_SELECT, LayoutFile::kTyreSelect, kTyres) {}
 
 TyreSelectForm* TyreSelectForm::create() {
     auto* form = new TyreSelectForm();
@@ -65,7 +68,7 @@ void TyreSelectForm::onTapTyre(ListItemNode* entry, Decoration* tyre) {
 void TyreSelectForm::onPumped() {
     hideGuide();
     finishService(0);
-    SoundManage::getInstance()->playSound(kServiceDoneSound, false, false);
+    SoundManage::getInstance()->playSound(SoundId::kStepDone, false, false);
     showNextButton();
 }
 

@@ -10,7 +10,6 @@ class TyrePumpForm;
 
 class TyreSelectForm : public DecorationStationForm {
   public:
-    static constexpr const char* kLayout = "ui/UI_TyreSelect.csb";
     static constexpr int kPumpZ = 10;
 
     static TyreSelectForm* create();

@@ -360,7 +360,7 @@ TEST_F(PumpTest, ATapDuringAStrokeRestartsItWithTheNextStroke) {
     ASSERT_TRUE(host.tap(pump->touchPanel()));
     EXPECT_EQ(pump->strokeCount(), 3);
     EXPECT_EQ(HeadlessHost::playingAnimation(HeadlessHost::findIn(pump, "Panel_Car")), "touch2");
-    EXPECT_EQ(effectsPlayed(TyrePumpForm::kStrokeSound), 3);
+    EXPECT_EQ(effectsPlayed(33), 3);
 }
 
 TEST_F(PumpTest, ASecondTyreAfterPumpingHidesNextAndOpensAFreshPump) {
@@ -391,7 +391,7 @@ class PuzzleTest : public LightVisitTest {
         puzzle = station->puzzle();
         ASSERT_NE(puzzle, nullptr);
     }
-    bool sparkSound() const { return effectLive(LightLineDialogForm::kSparkSound); }
+    bool sparkSound() const { return effectLive(26); }
     LightSelectForm* station = nullptr;
     LightLineDialogForm* puzzle = nullptr;
 };
