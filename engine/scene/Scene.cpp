@@ -29,6 +29,10 @@ bool Scene::init() {
     return true;
 }
 
+void Scene::addPopLayer(Node* popUp, int z) {
+    if (popUp) addChild(popUp, z);
+}
+
 Layer* Layer::create() {
     auto* l = new Layer();
     return finish(l, l->init());

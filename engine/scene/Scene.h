@@ -19,6 +19,10 @@ class Scene : public Node {
     static Scene* create();
     bool init() override;
 
+    // Where pop-ups go: a child of the scene at z, in front of the scene's own layers. A scene
+    // that keeps its pop-ups elsewhere says so here.
+    virtual void addPopLayer(Node* popUp, int z);
+
   protected:
     Scene() = default;
 };

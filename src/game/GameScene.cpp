@@ -158,11 +158,6 @@ void GameScene::finishLoading() {
     if (navForm_) navForm_->showBanner();
 }
 
-void GameScene::addPopLayer(e2d::Node* node, int z) {
-    if (!node) return;
-    addChild(node, z);
-}
-
 Form* GameScene::createStationForm(int windowId) {
     if (windowId == WINDOW_ID_SPRAY) return SprayForm::create();
     if (windowId == WINDOW_ID_TYRE_SELECT) return TyreSelectForm::create();

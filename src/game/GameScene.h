@@ -13,13 +13,14 @@
 
 #include "engine/base/Object.h"
 #include "engine/scene/Scene.h"
+#include "ui/ScreenHost.h"
 
 class Form;
 class HallForm;
 class NavMenuForm;
 class UIGuideForm;
 
-class GameScene : public e2d::Scene {
+class GameScene : public e2d::Scene, public ScreenHost {
   public:
     static constexpr int kContentZ = 1;
     static constexpr int kGuideZ = 2;
@@ -35,15 +36,13 @@ class GameScene : public e2d::Scene {
 
     // Switches the content to the screen of the window: the hall at once, a station behind the
     // loading screen.
-    void showWinForm(int windowId);
+    void showWinForm(int windowId) override;
     // Builds and shows the screen of the current window; the loading screen calls it when its wait
     // is over.
     void finishLoading();
-    // A pop-up over everything else (pop-ups pass kPopUpZ).
-    void addPopLayer(e2d::Node* node, int z);
-    NavMenuForm* getNavForm() const { return navForm_; }
+    NavMenuForm* getNavForm() const override { return navForm_; }
     // The window shown or being loaded; -1 before the first switch.
-    virtual int getCurrentForm() const { return currentForm_; }
+    int getCurrentForm() const override { return currentForm_; }
 
     // What the scene holds, for its readers and the tests.
     HallForm* hall() const { return keptHall_.get(); }

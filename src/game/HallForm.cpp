@@ -21,11 +21,11 @@
 #include "engine/scene/Engine.h"
 #include "engine/ui/Widget.h"
 #include "game/CarArmature.h"
-#include "game/GameScene.h"
 #include "menus/NavMenuForm.h"
 #include "platform/KivSDK.h"
 #include "stations/ModuleShowForm.h"
 #include "ui/EItemType.h"
+#include "ui/ScreenHost.h"
 #include "ui/UIGuideForm.h"
 #include "ui/UIManager.h"
 #include "ui/UnlockItemForm.h"
@@ -49,13 +49,9 @@ constexpr int kLastControlledDemand = 4;
 constexpr int kGoEventOffset = 2;
 constexpr int kDenyEvent = 13;
 
-GameScene* gameScene() {
-    return dynamic_cast<GameScene*>(e2d::Engine::instance().runningScene());
-}
-
 NavMenuForm* navMenu() {
-    GameScene* scene = gameScene();
-    return scene ? scene->getNavForm() : nullptr;
+    ScreenHost* host = ScreenHost::running();
+    return host ? host->getNavForm() : nullptr;
 }
 
 UIGuideForm* guideOverlay() {
@@ -533,12 +529,12 @@ void HallForm::arrivedModule(e2d::Object*) {
     ModuleShowForm* show = ModuleShowForm::create(pics.empty() ? std::string() : pics[0]);
     if (!show) {
         e2d::log("HallForm: no station picture pop-up; station %d opens at once", m->getID());
-        if (GameScene* scene = gameScene()) scene->showWinForm(m->getWinID());
+        if (ScreenHost* host = ScreenHost::running()) host->showWinForm(m->getWinID());
         return;
     }
     const int window = m->getWinID();
     show->setCallback([window] {
-        if (GameScene* scene = gameScene()) scene->showWinForm(window);
+        if (ScreenHost* host = ScreenHost::running()) host->showWinForm(window);
     });
     show->show();
 }

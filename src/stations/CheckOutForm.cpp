@@ -21,10 +21,10 @@
 #include "engine/ui/ListView.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Widget.h"
-#include "game/GameScene.h"
 #include "menus/NavMenuForm.h"
 #include "platform/KivSDK.h"
 #include "ui/PopLayer.h"
+#include "ui/ScreenHost.h"
 
 namespace {
 
@@ -181,8 +181,8 @@ void CheckOutForm::onOk() {
     const std::int64_t coins = static_cast<std::int64_t>(save->getIntSave(SAVE_ID_INT_COIN, 0)) + totalCoins_;
     save->setIntSave(SAVE_ID_INT_COIN, clampToInt(coins));
 
-    auto* game = dynamic_cast<GameScene*>(e2d::Engine::instance().runningScene());
-    if (NavMenuForm* nav = game ? game->getNavForm() : nullptr) {
+    ScreenHost* host = ScreenHost::running();
+    if (NavMenuForm* nav = host ? host->getNavForm() : nullptr) {
         const e2d::Size win = e2d::Engine::instance().winSize();
         nav->playAddCoinAnimation(e2d::Vec2(win.width * 0.5f, win.height * 0.5f), kFlyingCoins, totalCoins_);
     } else {

@@ -20,12 +20,12 @@
 #include "engine/ui/ImageView.h"
 #include "game/CarArmature.h"
 #include "game/CarRender.h"
-#include "game/GameScene.h"
 #include "menus/NavMenuForm.h"
 #include "stations/CheckOutForm.h"
 #include "ui/BuySuccessForm.h"
 #include "ui/ListItemNode.h"
 #include "ui/PropNode.h"
+#include "ui/ScreenHost.h"
 #include "ui/UIGuideForm.h"
 #include "ui/UIManager.h"
 
@@ -33,10 +33,6 @@ namespace {
 
 UIGuideForm* overlay() {
     return dynamic_cast<UIGuideForm*>(UIManager::getInstance()->findForm(WINDOW_ID_GUIDE));
-}
-
-GameScene* gameScene() {
-    return dynamic_cast<GameScene*>(e2d::Engine::instance().runningScene());
 }
 
 e2d::Size windowSize() {
@@ -113,15 +109,15 @@ void StationForm::openBill() {
     }
     // The bill outlives this form: its close switches the scene away from it.
     bill->setCallback([](e2d::Node*) {
-        if (GameScene* scene = gameScene()) scene->showWinForm(WINDOW_ID_HALL);
+        if (ScreenHost* host = ScreenHost::running()) host->showWinForm(WINDOW_ID_HALL);
         e2d::Notifications::instance().post(Notify::kResetModule);
     });
     bill->show();
 }
 
 NavMenuForm* StationForm::navMenu() {
-    GameScene* scene = gameScene();
-    return scene ? scene->getNavForm() : nullptr;
+    ScreenHost* host = ScreenHost::running();
+    return host ? host->getNavForm() : nullptr;
 }
 
 void StationForm::showNextButton() {

@@ -1,7 +1,6 @@
 #pragma once
 // Where every pop-up form goes when it is shown: over the running scene at the pop-up z-order.
-// The one place that knows which scene node takes the pop-ups: the game scene's pop-up layer
-// while the game scene runs, the running scene itself otherwise.
+// The running scene says where its pop-ups go (e2d::Scene::addPopLayer).
 
 namespace e2d {
 class Node;

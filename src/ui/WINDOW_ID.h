@@ -36,3 +36,6 @@ constexpr int kWindowIdCount = 44;
 
 // An id that has a registry slot.
 bool isWindowSlot(int id);
+
+// The six station screens, windows 8 to 13.
+bool isStationWindow(int id);

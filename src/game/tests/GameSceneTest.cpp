@@ -320,16 +320,16 @@ TEST(GameSceneTest, EachScreenSetsTheMenuAndOnlyStationsAfterTheGuidedCarsGetThe
                    corner && place && corner->isVisible() && corner->position() == place->position();
         };
         EXPECT_TRUE(menuIsUp()) << "the hall's menu";
-        EXPECT_FALSE(nav->isScheduled(NavMenuForm::kFaceTimerKey)) << "never in the hall";
+        EXPECT_FALSE(nav->isScheduled(NavFaceBubble::kTimerKey)) << "never in the hall";
 
         for (const int id : {WINDOW_ID_SPRAY, WINDOW_ID_TYRE_SELECT}) {
             SCOPED_TRACE("window " + std::to_string(id));
             scene->showWinForm(id);
             host.step(kLoadingFrames);
             EXPECT_TRUE(menuIsUp()) << "the station's menu";
-            EXPECT_EQ(nav->isScheduled(NavMenuForm::kFaceTimerKey), guidedCarsOver);
+            EXPECT_EQ(nav->isScheduled(NavFaceBubble::kTimerKey), guidedCarsOver);
             scene->showWinForm(WINDOW_ID_HALL);
-            EXPECT_FALSE(nav->isScheduled(NavMenuForm::kFaceTimerKey)) << "stopped at the switch";
+            EXPECT_FALSE(nav->isScheduled(NavFaceBubble::kTimerKey)) << "stopped at the switch";
             EXPECT_TRUE(menuIsUp());
         }
     }
