@@ -9,34 +9,27 @@
 #include "core/SaveManage.h"
 #include "core/SoundIds.h"
 #include "core/SoundManage.h"
-#include "data/Face.h"
-#include "data/ItemList.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/base/Notifications.h"
 #include "engine/base/Random.h"
 #include "engine/layout/LayoutReader.h"
 #include "engine/scene/Engine.h"
-#include "engine/skeleton/SkeletonNode.h"
 #include "engine/sprites/Sprite.h"
-#include "engine/ui/Panel.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Widgets.h"
-#include "game/GameScene.h"
 #include "menus/HomeForm.h"
+#include "menus/LaterForms.h"
 #include "platform/KivSDK.h"
 #include "ui/AlertDialog.h"
 #include "ui/FShake.h"
+#include "ui/ScreenHost.h"
 #include "ui/UIGuideForm.h"
 #include "ui/UIManager.h"
 
 namespace {
 
 using e2d::ui::TouchEventType;
-
-constexpr const char* kGiftVideoKey = "Video_Reward";
-
-constexpr int kFaceSounds = 6;
 
 constexpr int kLeaveGameMessage = 10;
 constexpr int kLeaveStationMessage = 13;
@@ -46,7 +39,6 @@ constexpr int kFreeEggPrize = 25;  // the EggDrop every egg of type 1 or more gi
 constexpr float kBlockTime = 0.5f;
 constexpr float kGuardTime = 0.5f;
 constexpr float kButtonDelay = 0.5f;
-constexpr float kCornerDelay = 0.2f;
 
 void playEffect(int id) {
     SoundManage::getInstance()->playSound(id, false, false);
@@ -56,27 +48,17 @@ bool savedBool(SAVE_ID id) {
     return SaveManage::getInstance()->getBoolSave(id, false);
 }
 
-GameScene* gameScene() {
-    return dynamic_cast<GameScene*>(e2d::Engine::instance().runningScene());
-}
-
-// The window the game scene shows; -1 outside the game scene.
-int currentWindow() {
-    GameScene* scene = gameScene();
-    return scene ? scene->getCurrentForm() : -1;
-}
-
-bool isStation(int window) {
-    return window >= WINDOW_ID_SPRAY && window <= WINDOW_ID_COLOR_SELECT;
-}
-
 UIGuideForm* guideOverlay() {
     return dynamic_cast<UIGuideForm*>(UIManager::getInstance()->findForm(WINDOW_ID_GUIDE));
 }
 
 // The default music scene of the screen shown: 1 the hall, 2 the stations.
 int musicScene() {
-    return currentWindow() == WINDOW_ID_HALL ? 1 : 2;
+    return ScreenHost::runningWindow() == WINDOW_ID_HALL ? 1 : 2;
+}
+
+void showHall() {
+    if (ScreenHost* host = ScreenHost::running()) host->showWinForm(WINDOW_ID_HALL);
 }
 
 void setTouch(e2d::ui::Widget* w, bool on) {
@@ -86,53 +68,6 @@ void setTouch(e2d::ui::Widget* w, bool on) {
 void setShown(e2d::Node* n, bool on) {
     if (n) n->setVisible(on);
 }
-
-// --- Forms that come later ------------------------------------------------------------------
-// Every call the menu makes into a form that is not in the game yet, in one place. Each answers
-// whether the form opened; until the form exists nothing opens and the caller goes on without it.
-namespace later {
-
-bool openShop(Form* /*menu*/) {
-    e2d::log("NavMenuForm: there is no shop yet; nothing opens");
-    return false;
-}
-
-bool openEggShow(Form* /*menu*/, int eggType, int prizeEggId) {
-    e2d::log("NavMenuForm: there is no egg show yet; egg type %d (prize %d) is not shown", eggType,
-             prizeEggId);
-    return false;
-}
-
-bool openPhoto(Form* /*menu*/, int windowId) {
-    e2d::log("NavMenuForm: there is no photo pop-up yet; window %d is not photographed", windowId);
-    return false;
-}
-
-// The video reward offer; onClose would hear whether a video was started.
-bool openVideoOffer(Form* /*menu*/, Form::SubWindowCallback /*onClose*/) {
-    e2d::log("NavMenuForm: there is no video reward offer yet; nothing opens");
-    return false;
-}
-
-// The gift boxes after the offer's video.
-bool openGiftBoxes(Form* /*menu*/, Form::SubWindowCallback /*onClose*/) {
-    e2d::log("NavMenuForm: there are no gift boxes yet; nothing opens");
-    return false;
-}
-
-bool openFaceBonus(Form* /*menu*/, Face* face, e2d::Vec2 /*worldPoint*/) {
-    e2d::log("NavMenuForm: there is no falling-faces bonus yet; face %d is not played",
-             face ? face->getID() : 0);
-    return false;
-}
-
-// The mini games over the game scene; onReturn would run 0.1 s after they are left.
-bool playMiniGames(Form* /*menu*/, std::function<void()> /*onReturn*/) {
-    e2d::log("NavMenuForm: there are no mini games yet; nothing starts");
-    return false;
-}
-
-}  // namespace later
 
 }  // namespace
 
@@ -146,7 +81,7 @@ NavMenuForm* NavMenuForm::create() {
     return form;
 }
 
-NavMenuForm::NavMenuForm() : Form(WINDOW_ID_NAV_MENU) {
+NavMenuForm::NavMenuForm() : Form(WINDOW_ID_NAV_MENU), adCorner_(*this), faceBubble_(*this) {
     enableBackKey_ = false;
     e2d::Notifications& centre = e2d::Notifications::instance();
     centre.addObserver(this, Notify::kGoBackMenu, [this](e2d::Object* sender) { goBackFrom(sender); });
@@ -274,39 +209,8 @@ void NavMenuForm::createUI() {
         btnNext_->setVisible(false);
     }
 
-    panelAdLayout_ = widget("Panel_AdLayout");
-    saveWidgetPosition(panelAdLayout_);
-    panelAdBlock_ = widget("Panel_AdBlock");
-    if (panelAdBlock_) {
-        panelAdBlock_->setTag(1);
-        if (auto* panel = dynamic_cast<e2d::ui::Panel*>(panelAdBlock_)) panel->setBackgroundOpacity(0);
-        onTouchOf(panelAdBlock_, &NavMenuForm::onAdBlock);
-    }
-    imgMiniGame_ = widget("Img_MiniGame");
-    onTouchOf(imgMiniGame_, &NavMenuForm::onMiniGame);
-    imgAdPos2_ = widget("Img_AdPos2");
-    tools->autoLayoutNode(imgAdPos2_, 4);
-
-    imgVideoAd_ = widget("Img_VideoAd");
-    if (imgVideoAd_) {
-        onTouchOf(imgVideoAd_, &NavMenuForm::onVideoAd);
-        tools->autoLayoutNode(imgVideoAd_, 4);
-        saveWidgetPosition(imgVideoAd_);
-    }
-    imgVideoReward_ = widget("Img_VideoReward");
-    if (imgVideoReward_) {
-        onTouchOf(imgVideoReward_, &NavMenuForm::onVideoReward);
-        imgVideoReward_->setVisible(false);
-        ButtonBreathAction(imgVideoReward_);
-    }
-
-    panelBulletFace_ = widget("Panel_BulletFace");
-    if (panelBulletFace_) {
-        panelBulletFace_->setVisible(false);
-        panelBulletFace_->setTouchEnabled(false);
-        panelBulletFace_->onClick([this](e2d::ui::Widget* w) { onBubbleTap(w); });
-    }
-    imgFace_ = widget("Img_Face");
+    adCorner_.build();
+    faceBubble_.build();
 
     panelTouchEnabled_ = widget("Panel_TouchEnabled");
     if (panelTouchEnabled_) {
@@ -314,8 +218,6 @@ void NavMenuForm::createUI() {
         panelTouchEnabled_->setTouchEnabled(true);
         panelTouchEnabled_->setVisible(false);
     }
-    panelSpine_ = widget("Panel_Spine");
-    setShown(panelSpine_, false);
 
     // Hears every touch the menu's own elements leave, and lets it go on below.
     setTouchEnabled(true);
@@ -506,8 +408,8 @@ void NavMenuForm::onNext(e2d::ui::Widget* w, TouchEventType type) {
                 // A copy: the callback may store another one through showNext.
                 std::function<void()> next = nextCallback_;
                 next();
-            } else if (currentWindow() == WINDOW_ID_SPRAY) {
-                if (GameScene* scene = gameScene()) scene->showWinForm(WINDOW_ID_HALL);
+            } else if (ScreenHost::runningWindow() == WINDOW_ID_SPRAY) {
+                showHall();
             }
         });
     }
@@ -615,11 +517,11 @@ void NavMenuForm::showTouchEnabledDelay(float seconds) {
 }
 
 void NavMenuForm::showCaptureForm(e2d::Object*) {
-    later::openPhoto(this, currentWindow());
+    later::openPhoto(this, ScreenHost::runningWindow());
 }
 
 void NavMenuForm::goBackFrom(e2d::Object*) {
-    const int window = currentWindow();
+    const int window = ScreenHost::runningWindow();
     int message = kLeaveOtherMessage;
     AlertDialog::Callback onAnswer;
     if (window == WINDOW_ID_HALL) {
@@ -629,11 +531,11 @@ void NavMenuForm::goBackFrom(e2d::Object*) {
             e2d::Engine::instance().replaceScene(HomeForm::scene());
             KivSDK::getInstance()->hideNativeAd();
         };
-    } else if (isStation(window)) {
+    } else if (isStationWindow(window)) {
         message = kLeaveStationMessage;
         onAnswer = [](AlertDialogButtonEnum button) {
             if (button != ALERT_BUTTON_YES) return;
-            if (GameScene* scene = gameScene()) scene->showWinForm(WINDOW_ID_HALL);
+            showHall();
             // The car waits again for the station it was sent to; nothing is paid.
             e2d::Notifications::instance().post(Notify::kReadyForEnter);
         };
@@ -641,7 +543,7 @@ void NavMenuForm::goBackFrom(e2d::Object*) {
         onAnswer = [](AlertDialogButtonEnum button) {
             if (button != ALERT_BUTTON_YES) return;
             Player::getInstance()->reset();
-            if (GameScene* scene = gameScene()) scene->showWinForm(WINDOW_ID_HALL);
+            showHall();
             SoundManage::getInstance()->stopSound();
         };
     }
@@ -652,223 +554,38 @@ void NavMenuForm::goBackFrom(e2d::Object*) {
     }
 }
 
-// --- ad corner and video icons -----------------------------------------------------------------
+// --- the ad corner and the face bubble live beside the menu ------------------------------------
 
 void NavMenuForm::showAdPanelWith(int place) {
-    if (savedBool(SAVE_ID_BOOL_IS_FIRST_GUID)) return;
-    if (panelAdLayout_) {
-        panelAdLayout_->setVisible(true);
-        if (place == 1) {
-            if (imgAdPos2_) panelAdLayout_->setPosition(imgAdPos2_->position());
-        } else if (place == 0) {
-            restoreWidgetPosition(panelAdLayout_, 0);
-        }
-    }
-    setShown(imgVideoReward_, false);
-    playAdRewardCheck();
+    adCorner_.showAdPanelWith(place);
 }
 
 void NavMenuForm::playAdRewardCheck() {
-    if (!panelAdBlock_) return;
-    panelAdBlock_->setVisible(false);
-    panelAdBlock_->removeAllChildren();
-    panelAdBlock_->stopAllActions();
-    panelAdBlock_->setTouchEnabled(false);
-    panelAdBlock_->runAction(e2d::RepeatForever::create(e2d::Sequence::create(
-        {e2d::Delay::create(kCheckInterval), e2d::Call::create([this] { checkAdReward(); })})));
-}
-
-void NavMenuForm::checkAdReward() {
-    const std::int64_t now = GTools::getInstance()->currentMachineTime();
-    if (now - lastAdShowTime_ < kAdInterval) return;
-    lastAdShowTime_ = now;
-    panelAdBlock_->removeChildByTag(kTeaserTag);
-    panelAdBlock_->setVisible(true);
-    panelAdBlock_->setTag(nextAdKind_);
-
-    const bool miniGame = nextAdKind_ == 1;
-    if (e2d::SkeletonNode* teaser = e2d::SkeletonNode::create(kTeaserSkeleton, kTeaserAtlas, 1.0f)) {
-        teaser->setAnimation(0, miniGame ? "xiaoyouxi_chuxian" : "liwuhe_chuxian", false);
-        teaser->addAnimation(0, miniGame ? "xiaoyouxi_stand" : "liwuhe_stand", true, 0);
-        e2d::ui::Widget* corner = panelAdBlock_;
-        teaser->setEventListener([corner](int, const std::string&, const std::string& event) {
-            if (event == "event") corner->setTouchEnabled(true);
-        });
-        const e2d::Size size = panelAdBlock_->contentSize();
-        teaser->setPosition(size.width / 2, size.height / 2);
-        panelAdBlock_->addChild(teaser, 1, kTeaserTag);
-    } else {
-        e2d::log("NavMenuForm: no teaser from \"%s\"; the corner stays empty", kTeaserSkeleton);
-    }
-    nextAdKind_ = nextAdKind_ > 0 ? 0 : nextAdKind_ + 1;
-}
-
-void NavMenuForm::onAdBlock(e2d::ui::Widget* w, TouchEventType type) {
-    if (type != TouchEventType::ENDED) return;
-    delayEnableWidget(w, kGuardTime);
-    showTouchEnabledDelay(kBlockTime);
-    delayExecute(this, kCornerDelay, [this] { tapAdCorner(); });
-}
-
-void NavMenuForm::tapAdCorner() {
-    if (!panelAdBlock_) return;
-    panelAdBlock_->stopAllActions();
-    const int kind = panelAdBlock_->tag();
-    if (kind == 0) {
-        auto afterOffer = [this](bool) {
-            setShown(panelAdBlock_, false);
-            playAdRewardCheck();
-        };
-        // Without the offer its return never comes: the corner starts over at once.
-        if (!later::openVideoOffer(this, afterOffer)) afterOffer(false);
-    } else if (kind == 1) {
-        later::playMiniGames(this, [this] { afterMiniGame(); });
-        playAdRewardCheck();
-    }
-}
-
-void NavMenuForm::afterMiniGame() {
-    SoundManage* sound = SoundManage::getInstance();
-    sound->setDefaultScene(musicScene());
-    sound->playMusic();
-    e2d::Notifications::instance().post("Enum_Restore_AfterMiniGame");
-}
-
-void NavMenuForm::onMiniGame(e2d::ui::Widget* w, TouchEventType type) {
-    if (type == TouchEventType::BEGAN) {
-        ButtonAction(w);
-        playEffect(SoundId::kButton);
-    } else if (type == TouchEventType::ENDED) {
-        delayEnableWidget(w, kGuardTime);
-        showTouchEnabledDelay(kBlockTime);
-        delayExecute(this, kCornerDelay, [this] { later::playMiniGames(this, [this] { afterMiniGame(); }); });
-    }
-}
-
-void NavMenuForm::onVideoAd(e2d::ui::Widget* w, TouchEventType type) {
-    if (type == TouchEventType::BEGAN) {
-        ButtonAction(w);
-        playEffect(SoundId::kButton);
-    } else if (type == TouchEventType::ENDED) {
-        delayEnableWidget(w, kGuardTime);
-        showTouchEnabledDelay(kBlockTime);
-        delayExecute(this, kCornerDelay, [this] {
-            KivSDK::getInstance()->playVideo();
-            playVideoAvailableCheck();
-        });
-    }
-}
-
-void NavMenuForm::onVideoReward(e2d::ui::Widget* w, TouchEventType type) {
-    if (type == TouchEventType::BEGAN) {
-        ButtonAction(w);
-        playEffect(SoundId::kButton);
-    } else if (type == TouchEventType::ENDED) {
-        delayEnableWidget(w, kGuardTime);
-        showTouchEnabledDelay(kBlockTime);
-        delayExecute(this, kCornerDelay, [this] {
-            later::openVideoOffer(this, [this](bool videoStarted) {
-                if (videoStarted) playVideoAvailableCheck();
-            });
-        });
-    }
+    adCorner_.playAdRewardCheck();
 }
 
 void NavMenuForm::playVideoAvailableCheck() {
-    if (imgVideoAd_) {
-        imgVideoAd_->setTouchEnabled(false);
-        imgVideoAd_->stopAllActions();
-        restoreWidgetPosition(imgVideoAd_, 0);
-    }
-    setShown(imgVideoReward_, false);
-    if (!imgVideoAd_) return;
-    e2d::ui::Widget* icon = imgVideoAd_;
-    imgVideoAd_->runAction(e2d::RepeatForever::create(
-        e2d::Sequence::create({e2d::Delay::create(kCheckInterval), e2d::Call::create([this, icon] {
-                                   if (!KivSDK::getInstance()->canPlayVideo()) return;
-                                   icon->stopAllActions();
-                                   setShown(imgVideoReward_, true);
-                               })})));
+    adCorner_.playVideoAvailableCheck();
 }
 
 void NavMenuForm::finishVideoWatch(const std::string& key) {
-    if (key != kGiftVideoKey || !savedBool(SAVE_ID_BOOL_IS_GIFT_VIDEO)) return;
-    setShown(panelSpine_, true);
-    SaveManage::getInstance()->setBoolSave(SAVE_ID_BOOL_IS_GIFT_VIDEO, false);
-    delayExecute(this, 0.1f, [this] {
-        auto afterGift = [this](bool) { setShown(panelSpine_, false); };
-        // No gift boxes, no return step: the cover must not stay over the game.
-        if (!later::openGiftBoxes(this, afterGift)) afterGift(false);
-    });
+    adCorner_.finishVideoWatch(key);
 }
-
-// --- face bubble -------------------------------------------------------------------------------
 
 void NavMenuForm::showFaceStart() {
-    faceTickCount_ = 0;
-    schedule([this](float dt) { updateFaceTime(dt); }, 1.0f, kFaceTimerKey);
+    faceBubble_.showFaceStart();
 }
 
-void NavMenuForm::updateFaceTime(float) {
-    const int before = faceTickCount_++;
-    if (before < kFaceTicks - 1) return;
-    unschedule(kFaceTimerKey);
-    if (isStation(currentWindow())) showBulletFace();
+void NavMenuForm::updateFaceTime(float dt) {
+    faceBubble_.updateFaceTime(dt);
 }
 
 void NavMenuForm::showBulletFace() {
-    if (!panelBulletFace_) return;
-    const std::vector<Face*> faces = ItemList::getInstance()->getFaceList();
-    const int n = static_cast<int>(faces.size());
-    Face* face = n > 0 ? ItemList::getInstance()->getFaceByID(GTools::getInstance()->random(1, n)) : nullptr;
-    if (!face || face->getPic().empty()) {
-        e2d::log("NavMenuForm: no face to show (%d in the table); no bubble", n);
-        return;
-    }
-    playEffect(SoundId::kFace1 + GTools::getInstance()->random(0, kFaceSounds));
-
-    const e2d::Size win = e2d::Engine::instance().winSize();
-    panelBulletFace_->setPosition(win.width / 2, win.height / 2);
-    panelBulletFace_->setTouchEnabled(true);
-    panelBulletFace_->setVisible(true);
-    faceRecord_ = face;
-    if (imgFace_) {
-        imgFace_->setVisible(true);
-        imgFace_->setSizeFromPicture(true);
-        if (auto* picture = dynamic_cast<e2d::ui::ImageView*>(imgFace_))
-            picture->setPicture(face->getPic()[0]);
-    }
-    panelBulletFace_->stopAllActions();
-    ButtonBreathAction(panelBulletFace_);
-    delayExecute(this, kFaceShowTime, [this] {
-        if (faceTickCount_ < 1) return;
-        unschedule(kFaceTimerKey);
-        panelBulletFace_->setTouchEnabled(false);
-        panelBulletFace_->setVisible(false);
-    });
+    faceBubble_.showBulletFace();
 }
 
 void NavMenuForm::hideBulletFace() {
-    unschedule(kFaceTimerKey);
-    if (!panelBulletFace_) return;
-    panelBulletFace_->setTouchEnabled(false);
-    panelBulletFace_->setVisible(false);
-}
-
-void NavMenuForm::onBubbleTap(e2d::ui::Widget* bubble) {
-    playEffect(SoundId::kButton);
-    const e2d::Vec2 at = toLocal(GTools::getInstance()->toWorldPoint(bubble));
-    addParticleOnNode("particle/effect_wancheng_light.plist", this, at, 100);
-    addParticleOnNode("particle/effect_wancheng_star.plist", this, at, 100);
-    faceTickCount_ = 0;
-    ButtonAction(bubble);
-    showTouchEnabledDelay(kBlockTime);
-    unschedule(kFaceTimerKey);
-    bubble->setTouchEnabled(false);
-    bubble->setVisible(false);
-    Face* face = faceRecord_;
-    const e2d::Vec2 facePoint = GTools::getInstance()->toWorldPoint(imgFace_ ? imgFace_ : bubble);
-    delayExecute(this, 0.5f, [this, face, facePoint] { later::openFaceBonus(this, face, facePoint); });
+    faceBubble_.hideBulletFace();
 }
 
 // --- first-time guide ---------------------------------------------------------------------------

@@ -2,8 +2,10 @@
 // The navigation menu (window 3): the overlay over the hall and every station for the whole life of
 // the game scene. It holds the fold-out menu (home, sound switch, camera), the coin board with its
 // free-egg badge and its coin-gain animation, the Next button that ends a station's work, the
-// full-window touch blocker, the ad corner with its alternating teasers, the two video icons, the
-// video gift, the face bubble of the stations, and the coin board's step of the first-time guide.
+// full-window touch blocker, the leave dialogs and the coin board's step of the first-time guide.
+// The ad corner with its video icons (NavAdCorner) and the face bubble of the stations
+// (NavFaceBubble) live in files of their own beside it; forms not in the game yet are opened
+// through LaterForms.h.
 //
 // - It never listens for the back key itself: the hall and the stations post
 //   "ENotify_Finish_GoBackMenu", which opens the leave dialogs here.
@@ -17,6 +19,8 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/ui/Widget.h"
+#include "menus/NavAdCorner.h"
+#include "menus/NavFaceBubble.h"
 #include "ui/Form.h"
 
 class Face;
@@ -28,16 +32,8 @@ class Text;
 class NavMenuForm : public Form {
   public:
     static constexpr const char* kCoinPicture = "imgs/common/ui_common_2.png";
-    static constexpr const char* kTeaserSkeleton = "skeleton/ui/ui.json";
-    static constexpr const char* kTeaserAtlas = "skeleton/ui/ui.atlas";
-    static constexpr const char* kFaceTimerKey = "updateFaceTime";
-    static constexpr int kTeaserTag = 100;
     static constexpr int kFreeEggWait = 600;  // seconds between free eggs
-    static constexpr int kAdInterval = 40;    // seconds between two teasers at least
-    static constexpr float kCheckInterval = 2.0f;
     static constexpr float kMenuLockTime = 1.0f;
-    static constexpr int kFaceTicks = 20;  // one a second before the bubble shows
-    static constexpr float kFaceShowTime = 5.0f;
 
     // A constructed and initialised menu, or null.
     static NavMenuForm* create();
@@ -87,12 +83,12 @@ class NavMenuForm : public Form {
     // The leave dialogs: hall to the title, station to the hall, anything else to the hall anew.
     void goBackFrom(e2d::Object* sender);
 
-    // Ad corner: 1 at the second place, 0 at home, any other where it is.
+    // The ad corner (NavAdCorner): 1 at the second place, 0 at home, any other where it is.
     void showAdPanelWith(int place);
     void playAdRewardCheck();
     void playVideoAvailableCheck();
 
-    // Face bubble of the stations.
+    // The face bubble of the stations (NavFaceBubble).
     void showFaceStart();
     void updateFaceTime(float dt);
     void showBulletFace();
@@ -103,22 +99,24 @@ class NavMenuForm : public Form {
     // The Open button takes touches again once the first-time guide is over.
     void setMenuEnabled();
 
+    // An element of the menu's layout by name; a missing one is logged and null.
+    e2d::ui::Widget* widget(const char* name) const;
+
     // What the menu holds, for the game's readers and the tests.
     e2d::Node* root() const { return root_; }
     int menuOpen() const { return menuOpen_; }
     bool isMenuLocked() const { return menuLocked_; }
     bool hasNextCallback() const { return static_cast<bool>(nextCallback_); }
-    const Face* faceRecord() const { return faceRecord_; }
-    int faceTickCount() const { return faceTickCount_; }
-    int nextAdKind() const { return nextAdKind_; }
-    std::int64_t lastAdShowTime() const { return lastAdShowTime_; }
+    const Face* faceRecord() const { return faceBubble_.faceRecord(); }
+    int faceTickCount() const { return faceBubble_.faceTickCount(); }
+    int nextAdKind() const { return adCorner_.nextAdKind(); }
+    std::int64_t lastAdShowTime() const { return adCorner_.lastAdShowTime(); }
 
   protected:
     NavMenuForm();
 
   private:
     void createUI();
-    e2d::ui::Widget* widget(const char* name) const;
     e2d::ui::Text* textNamed(const char* name) const;
     // Sets a widget's touch handler; a missing widget is skipped.
     void onTouchOf(e2d::ui::Widget* w,
@@ -133,22 +131,10 @@ class NavMenuForm : public Form {
     void showSoundSwitch(bool soundOn);
     void onCoinBoard(e2d::ui::Widget* w, e2d::ui::TouchEventType type);
     void onNext(e2d::ui::Widget* w, e2d::ui::TouchEventType type);
-    void onAdBlock(e2d::ui::Widget* w, e2d::ui::TouchEventType type);
-    void onMiniGame(e2d::ui::Widget* w, e2d::ui::TouchEventType type);
-    void onVideoAd(e2d::ui::Widget* w, e2d::ui::TouchEventType type);
-    void onVideoReward(e2d::ui::Widget* w, e2d::ui::TouchEventType type);
-    void onBubbleTap(e2d::ui::Widget* w);
-
-    // The ad corner's 2-s check.
-    void checkAdReward();
-    void tapAdCorner();
-    // Back from the mini games: the screen's music again.
-    void afterMiniGame();
 
     int firstGuidTag_ = 0;
     e2d::Node* root_ = nullptr;
     e2d::ui::Widget* panelTouchEnabled_ = nullptr;
-    e2d::ui::Widget* panelBulletFace_ = nullptr;
     e2d::ui::Widget* btnBack_ = nullptr;
     e2d::ui::Widget* btnOpen_ = nullptr;
     e2d::ui::Widget* btnClose_ = nullptr;
@@ -163,19 +149,9 @@ class NavMenuForm : public Form {
     e2d::ui::Widget* imgPotFlag_ = nullptr;
     int menuOpen_ = 0;
     bool menuLocked_ = false;
-    Face* faceRecord_ = nullptr;
-    e2d::ui::Widget* panelAdLayout_ = nullptr;
-    e2d::ui::Widget* panelAdBlock_ = nullptr;
-    e2d::ui::Widget* imgVideoAd_ = nullptr;
-    e2d::ui::Widget* imgVideoReward_ = nullptr;
-    std::int64_t lastAdShowTime_ = 0;
-    int nextAdKind_ = 1;
-    int faceTickCount_ = 0;
     std::function<void()> nextCallback_;
+    NavAdCorner adCorner_;
+    NavFaceBubble faceBubble_;
 
     e2d::ui::Widget* imgCoinBg_ = nullptr;
-    e2d::ui::Widget* imgAdPos2_ = nullptr;
-    e2d::ui::Widget* imgMiniGame_ = nullptr;
-    e2d::ui::Widget* imgFace_ = nullptr;
-    e2d::ui::Widget* panelSpine_ = nullptr;
 };

@@ -128,7 +128,7 @@ std::vector<e2d::Node*> flyingCoins(const NavMenuForm* nav) {
 
 e2d::SkeletonNode* teaser(const Game& g) {
     e2d::Node* corner = g.node("Panel_AdBlock");
-    return corner ? dynamic_cast<e2d::SkeletonNode*>(corner->childByTag(NavMenuForm::kTeaserTag)) : nullptr;
+    return corner ? dynamic_cast<e2d::SkeletonNode*>(corner->childByTag(NavAdCorner::kTeaserTag)) : nullptr;
 }
 
 // The corner shows the teaser of that kind, just come in or looping.
@@ -744,7 +744,7 @@ TEST(NavMenuFormTest, TheFaceBubbleShowsTwentySecondsIntoAStationOnlyOnceTheCarC
         for (int id = 17; id <= 22; ++id) faceSoundsNow += effectsPlayed(id);
         EXPECT_EQ(g.shown("Panel_BulletFace"), c.bubble);
         EXPECT_EQ(faceSoundsNow, faceSounds + (c.bubble ? 1 : 0)) << "one of sounds 17 to 22";
-        EXPECT_FALSE(g.nav->isScheduled(NavMenuForm::kFaceTimerKey)) << "the timer stops at its 20th tick";
+        EXPECT_FALSE(g.nav->isScheduled(NavFaceBubble::kTimerKey)) << "the timer stops at its 20th tick";
         if (!c.bubble) continue;
 
         EXPECT_EQ(g.nav->faceTickCount(), 20);
@@ -795,9 +795,9 @@ TEST(NavMenuFormTest, LeavingAStationWhileItsBubbleShowsLeavesTheNextStationWith
     g.host.advance(1.0);
     g.enter(WINDOW_ID_TYRE_SELECT);
     EXPECT_FALSE(g.shown("Panel_BulletFace")) << "hidden at the screen change";
-    EXPECT_TRUE(g.nav->isScheduled(NavMenuForm::kFaceTimerKey));
+    EXPECT_TRUE(g.nav->isScheduled(NavFaceBubble::kTimerKey));
     g.host.advance(2.0);  // the first bubble's 5 s are over
-    EXPECT_FALSE(g.nav->isScheduled(NavMenuForm::kFaceTimerKey));
+    EXPECT_FALSE(g.nav->isScheduled(NavFaceBubble::kTimerKey));
     g.host.advance(25);
     EXPECT_FALSE(g.shown("Panel_BulletFace"));
 }

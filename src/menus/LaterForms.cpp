@@ -1,0 +1,45 @@
+#include "menus/LaterForms.h"
+
+#include "data/Face.h"
+#include "engine/base/Log.h"
+
+namespace later {
+
+bool openShop(Form* /*menu*/) {
+    e2d::log("NavMenuForm: there is no shop yet; nothing opens");
+    return false;
+}
+
+bool openEggShow(Form* /*menu*/, int eggType, int prizeEggId) {
+    e2d::log("NavMenuForm: there is no egg show yet; egg type %d (prize %d) is not shown", eggType,
+             prizeEggId);
+    return false;
+}
+
+bool openPhoto(Form* /*menu*/, int windowId) {
+    e2d::log("NavMenuForm: there is no photo pop-up yet; window %d is not photographed", windowId);
+    return false;
+}
+
+bool openVideoOffer(Form* /*menu*/, Form::SubWindowCallback /*onClose*/) {
+    e2d::log("NavMenuForm: there is no video reward offer yet; nothing opens");
+    return false;
+}
+
+bool openGiftBoxes(Form* /*menu*/, Form::SubWindowCallback /*onClose*/) {
+    e2d::log("NavMenuForm: there are no gift boxes yet; nothing opens");
+    return false;
+}
+
+bool openFaceBonus(Form* /*menu*/, Face* face, e2d::Vec2 /*worldPoint*/) {
+    e2d::log("NavMenuForm: there is no falling-faces bonus yet; face %d is not played",
+             face ? face->getID() : 0);
+    return false;
+}
+
+bool playMiniGames(Form* /*menu*/, std::function<void()> /*onReturn*/) {
+    e2d::log("NavMenuForm: there are no mini games yet; nothing starts");
+    return false;
+}
+
+}  // namespace later
