@@ -173,6 +173,9 @@ void StationForm::finishVideoWatch(const std::string& key) {
 
 void StationForm::showGuide() {
     if (!SaveManage::getInstance()->getBoolSave(guideFlag_, false)) return;
+    // A hint that comes due while the child holds the drag tool waits for the release: it would
+    // point away from the work under the finger (and the dust hint stops the clouds' passes).
+    if (dragging_) return;
     hideGuide();
     scheduleOnce([this](float) { onScheduleGuide(); }, hintDelay_, kGuideKey);
 }
@@ -353,77 +356,104 @@ void StationForm::startToolPhase(Props* prop) {
     if (!tool_) return;
     tool_->setData(prop);
     tool_->ClickEnabled = false;
-    tool_->setVisible(true);
+    // Without its record the phase has no tool to play.
+    tool_->setVisible(prop != nullptr);
     tool_->setParentSwallow(false);
     restoreWidgetPosition(tool_, kToolHomeTime);
     if (auto* panel = dynamic_cast<e2d::ui::Widget*>(content_)) panel->setTouchEnabled(true);
 }
 
+Props* StationForm::phaseTool(int propId) const {
+    Props* prop = ItemList::getInstance()->getPropsByID(propId);
+    if (!prop)
+        e2d::log("StationForm: window %d has no tool record %d for phase %d; the phase cannot be played",
+                 getWindowId(), propId, phase_);
+    return prop;
+}
+
+bool StationForm::toolHolds(e2d::Vec2 point) const {
+    e2d::Node* collision = tool_ ? tool_->getCollisionWidget() : nullptr;
+    return collision && tool_->getData() && tool_->isVisible() &&
+           GTools::getInstance()->toWorldRect(collision).contains(point);
+}
+
+void StationForm::toolFollows(e2d::Vec2 point) {
+    if (e2d::Node* parent = tool_ ? tool_->parent() : nullptr)
+        tool_->setPosition(parent->toLocal(point) + e2d::Vec2(kToolGripX, kToolGripY));
+}
+
 void StationForm::onTouchPropCallBack(e2d::ui::Widget* sender, e2d::ui::TouchEventType type) {
     if (!tool_ || !sender) return;
     switch (type) {
-        case e2d::ui::TouchEventType::BEGAN: {
+        case e2d::ui::TouchEventType::BEGAN:
             hideGuide();
-            e2d::Node* collision = tool_->getCollisionWidget();
-            if (collision &&
-                GTools::getInstance()->toWorldRect(collision).contains(sender->touchStartPoint())) {
-                dragging_ = true;
-                onDragStart();
-            }
+            if (toolHolds(sender->touchStartPoint())) dragging_ = true;
             break;
-        }
         case e2d::ui::TouchEventType::MOVED:
             if (!dragging_) return;
-            if (e2d::Node* parent = tool_->parent())
-                tool_->setPosition(parent->toLocal(sender->touchMovePoint()) +
-                                   e2d::Vec2(kToolGripX, kToolGripY));
-            passTest();
+            toolFollows(sender->touchMovePoint());
+            onToolMoved();
             break;
         case e2d::ui::TouchEventType::ENDED:
         case e2d::ui::TouchEventType::CANCELED:
             if (!dragging_) return;
             dragging_ = false;
-            SoundManage::getInstance()->stopSound();
             tool_->playTouchAni(false, false);
             restoreWidgetPosition(tool_, kToolHomeTime);
-            onDragEnd();
+            SoundManage::getInstance()->stopSound();
+            showGuide();
             break;
     }
 }
 
-void StationForm::passTest() {
-    const std::vector<e2d::Node*> objects = phaseObjects();
-    if (!busy_) {
-        e2d::Node* collision = tool_->getCollisionWidget();
-        const e2d::Rect area = GTools::getInstance()->toWorldRect(collision);
-        for (e2d::Node* object : objects) {
-            if (!object || !objectCounts(object)) continue;
-            if (!area.contains(GTools::getInstance()->toWorldPoint(object))) continue;
-            busy_ = true;
-            e2d::Action* pass = passAction(object);
-            e2d::Action* end = e2d::Call::create([this, object] {
-                endOfPass(object);
-                busy_ = false;
-            });
-            object->runAction(pass ? static_cast<e2d::Action*>(e2d::Sequence::create({pass, end})) : end);
-            break;
-        }
+bool StationForm::startPassUnderTool(const std::vector<e2d::Node*>& objects, bool needsTag,
+                                     const std::function<e2d::Action*(e2d::Node*)>& pass,
+                                     const std::function<void(e2d::Node*)>& end) {
+    if (busy_ || !tool_) return false;
+    e2d::Node* collision = tool_->getCollisionWidget();
+    if (!collision) return false;
+    const e2d::Rect area = GTools::getInstance()->toWorldRect(collision);
+    e2d::Node* chosen = nullptr;
+    for (e2d::Node* object : objects) {
+        if (!object) continue;
+        object->stopAllActions();
+        if (chosen || (needsTag && object->tag() < 1)) continue;
+        if (area.contains(GTools::getInstance()->toWorldPoint(object))) chosen = object;
     }
+    if (!chosen) return false;
+    busy_ = true;
+    e2d::Action* work = pass ? pass(chosen) : nullptr;
+    e2d::Action* finish = e2d::Call::create([this, chosen, end] {
+        if (end) end(chosen);
+        busy_ = false;
+    });
+    chosen->runAction(work ? static_cast<e2d::Action*>(e2d::Sequence::create({work, finish})) : finish);
+    return true;
+}
+
+bool StationForm::noneLeft(const std::vector<e2d::Node*>& objects) {
     for (e2d::Node* object : objects)
-        if (object && object->tag() >= 1) return;
-    phaseComplete();
+        if (object && object->tag() >= 1) return false;
+    return true;
 }
 
 void StationForm::phaseComplete() {
-    // The next move must not complete the phase again while the tool leaves.
-    dragging_ = false;
+    // The content stops taking touches below, which ends the finger's touch without its end
+    // arriving: its sound stops first, so the phase's own sounds still play.
+    const bool held = dragging_;
+    if (held) {
+        dragging_ = false;
+        SoundManage::getInstance()->stopSound();
+    }
     hideGuide();
     finishService(phase_ - 1);
     onPhaseComplete();
+    if (!tool_) return;
     tool_->playTouchAni(false, false);
     if (auto* panel = dynamic_cast<e2d::ui::Widget*>(content_)) panel->setTouchEnabled(false);
     restoreWidgetPosition(tool_, kToolHomeTime);
     tool_->runAction(
         e2d::Sequence::create({e2d::Delay::create(0.3f), e2d::MoveTo::create(0.5f, toolParking()),
                                e2d::Call::create([this] { beginNextPhase(); })}));
+    if (held) onTouchEndedByPhase();
 }

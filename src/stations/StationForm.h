@@ -57,7 +57,7 @@ class StationForm : public Form {
     // The unlock of the item whose video was watched, and 0.5 s later its reward pop-up.
     void finishVideoWatch(const std::string& key) override;
 
-    // The station's hint after its delay, while the guide flag is set.
+    // The station's hint after its delay, while the guide flag is set and no drag tool is held.
     void showGuide();
     // The hint is hidden and a pending one cancelled.
     void hideGuide();
@@ -135,20 +135,31 @@ class StationForm : public Form {
     void createDragTool();
     // The tool of the phase comes home in 0.2 s and the content takes touches again.
     void startToolPhase(Props* tool);
-    void onTouchPropCallBack(e2d::ui::Widget* sender, e2d::ui::TouchEventType type);
-    // The phase's objects, in order, and what counts as still to do.
-    virtual std::vector<e2d::Node*> phaseObjects() const { return {}; }
-    virtual bool objectCounts(e2d::Node* object) const { return object->tag() >= 1; }
-    // The pass on one object; endOfPass runs after it (Busy is cleared by the frame).
-    virtual e2d::Action* passAction(e2d::Node* object) { return nullptr; }
-    virtual void endOfPass(e2d::Node* object) {}
-    virtual void onDragStart() {}
-    virtual void onDragEnd() { showGuide(); }
-    // After the phase's service is marked done: the station's sounds. The next phase (or Next)
-    // begins once the tool is off the screen again.
+    // The tool record of a phase; a missing one is logged and the phase has no tool to play.
+    Props* phaseTool(int propId) const;
+    // Touches of "Panel_Content": the grab, the drag (onToolMoved after each move) and the
+    // release of the tool, which stops its sound and brings it home.
+    virtual void onTouchPropCallBack(e2d::ui::Widget* sender, e2d::ui::TouchEventType type);
+    virtual void onToolMoved() {}
+    // The screen point lies on the tool's collision panel.
+    bool toolHolds(e2d::Vec2 point) const;
+    // The tool where the finger holding it is (it rides up and left of the finger).
+    void toolFollows(e2d::Vec2 point);
+    // The pass test: every object is stopped, and the first under the tool (with a tag of 1 or
+    // more when needsTag) runs pass, then end, while Busy is set. False when none started.
+    bool startPassUnderTool(const std::vector<e2d::Node*>& objects, bool needsTag,
+                            const std::function<e2d::Action*(e2d::Node*)>& pass,
+                            const std::function<void(e2d::Node*)>& end);
+    // None of the objects is still to do (tag 1 or more).
+    static bool noneLeft(const std::vector<e2d::Node*>& objects);
+    // The phase's service marked done, the station's sounds (onPhaseComplete), the tool home and
+    // off the screen again, then beginNextPhase. A finger still holding the tool has its touch
+    // ended here, since the content stops taking touches.
+    void phaseComplete();
     virtual void onPhaseComplete() {}
     virtual void beginNextPhase() {}
-    void phaseComplete();
+    // The end of a touch that the phase's end cut short: the next hint.
+    virtual void onTouchEndedByPhase() { showGuide(); }
     // Off the right edge, where the tool waits between phases.
     e2d::Vec2 toolParking() const;
 
@@ -165,8 +176,6 @@ class StationForm : public Form {
     bool dragging_ = false;
 
   private:
-    void passTest();
-
     const SAVE_ID guideFlag_;
     const float hintDelay_;
 };

@@ -10,6 +10,7 @@
 #include "core/GTools.h"
 #include "core/Permission.h"
 #include "core/SaveManage.h"
+#include "core/SoundManage.h"
 #include "data/ServiceItem.h"
 #include "engine/actions/Actions.h"
 #include "engine/particles/ParticleEmitter.h"
@@ -270,9 +271,18 @@ class DragStation : public StationForm {
         startToolPhase(prop(10));
     }
     void onScheduleGuide() override {}
-    std::vector<e2d::Node*> phaseObjects() const override { return objects; }
-    e2d::Action* passAction(e2d::Node*) override { return e2d::Delay::create(0.1f); }
-    void endOfPass(e2d::Node* object) override { object->setTag(0); }
+    void onTouchPropCallBack(e2d::ui::Widget* sender, e2d::ui::TouchEventType type) override {
+        StationForm::onTouchPropCallBack(sender, type);
+        // A looping tool sound, as the duster's.
+        if (type == e2d::ui::TouchEventType::BEGAN && dragging_)
+            SoundManage::getInstance()->playSound(31, true, true);
+    }
+    void onToolMoved() override {
+        startPassUnderTool(
+            objects, true, [](e2d::Node*) { return e2d::Delay::create(0.1f); },
+            [](e2d::Node* object) { object->setTag(0); });
+        if (!busy_ && noneLeft(objects)) phaseComplete();
+    }
     void beginNextPhase() override {
         phasesBegun.push_back(++phase_);
         startToolPhase(prop(10));
@@ -315,6 +325,7 @@ TEST_F(StationFrameTest, TheDragToolCleansObjectByObjectAndACleanPhaseEndsAtItsF
     ASSERT_EQ(Player::getInstance()->ServicesDone.size(), 1u) << "phase 1 is done";
     EXPECT_EQ(Player::getInstance()->ServicesDone.front()->getID(), 4);
     EXPECT_FALSE(station->isDragging());
+    EXPECT_FALSE(effectLive(31)) << "the phase's end ended the touch, and the tool's sound with it";
     host.touchEnded(onTool);
     host.advance(0.85);
     ASSERT_EQ(station->phasesBegun, std::vector<int>{2}) << "after 0.3 s and 0.5 s off the screen";
