@@ -8,7 +8,9 @@
 #include "menus/GameSceneLoadingForm.h"
 #include "menus/NavMenuForm.h"
 #include "stations/ColorSelectForm.h"
+#include "stations/InsideCleanForm.h"
 #include "stations/LightSelectForm.h"
+#include "stations/OutsideMaintainForm.h"
 #include "stations/SprayForm.h"
 #include "stations/TyreSelectForm.h"
 #include "ui/Form.h"
@@ -160,11 +162,12 @@ void GameScene::finishLoading() {
 
 Form* GameScene::createStationForm(int windowId) {
     if (windowId == WINDOW_ID_SPRAY) return SprayForm::create();
+    if (windowId == WINDOW_ID_INSIDE_CLEAN) return InsideCleanForm::create();
+    if (windowId == WINDOW_ID_OUTSIDE_MAINTAIN) return OutsideMaintainForm::create();
     if (windowId == WINDOW_ID_TYRE_SELECT) return TyreSelectForm::create();
     if (windowId == WINDOW_ID_LIGHT_SELECT) return LightSelectForm::create();
     if (windowId == WINDOW_ID_COLOR_SELECT) return ColorSelectForm::create();
-    // The other station screens are not in the game yet: their windows stay empty.
-    e2d::log("GameScene: window %d has no station screen yet; the content stays empty", windowId);
+    e2d::log("GameScene: window %d has no station screen; the content stays empty", windowId);
     return nullptr;
 }
 
