@@ -3,7 +3,9 @@
 #include <string>
 
 #include "core/GTools.h"
+#include "core/LayoutFiles.h"
 #include "core/Player.h"
+#include "core/SoundIds.h"
 #include "core/SoundManage.h"
 #include "data/Car.h"
 #include "engine/actions/Actions.h"
@@ -65,7 +67,7 @@ int InsideCleanForm::rubTarget(int opacity) {
 // --- building ---------------------------------------------------------------------------------
 
 void InsideCleanForm::createUI() {
-    if (!loadLayout(kLayout)) return;
+    if (!loadLayout(LayoutFile::kInsideClean)) return;
     content_ = find("Panel_Content");
     tools()->autoLayoutNode(find("Img_Bg"), 6, 2);
     tools()->autoLayoutNode(find("Img_Car"), 6, 2);
@@ -184,7 +186,7 @@ void InsideCleanForm::onTouchPropCallBack(e2d::ui::Widget* sender, e2d::ui::Touc
             if (!toolHolds(sender->touchStartPoint())) return;
             dragging_ = true;
             if (phase_ == PHASE_DUST) {
-                sounds()->playSound(kDusterSound, true, true);
+                sounds()->playSound(SoundId::kDuster, true, true);
                 tool_->playTouchAni(true, true);
             }
             break;
@@ -223,7 +225,7 @@ void InsideCleanForm::onCleanDust() {
         [this](e2d::Node* cloud) {
             if (cloud->scaleX() >= kDustGoneScale) return;
             showSparkle(cloud);
-            play(kSparkleSound);
+            play(SoundId::kSparkle);
             cloud->setTag(0);
             cloud->setVisible(false);
         });
@@ -236,13 +238,13 @@ void InsideCleanForm::onCleanRag() {
         smudges_, false,
         [](e2d::Node* smudge) -> e2d::Action* {
             const int target = rubTarget(smudge->opacity());
-            sounds()->playSound(kRubSound, true, true);
+            sounds()->playSound(SoundId::kRag, true, true);
             return e2d::FadeTo::create(kRubTime, static_cast<std::uint8_t>(target));
         },
         [this](e2d::Node* smudge) {
             sounds()->stopSound();
             if (smudge->opacity() > kSmudgeGoneOpacity || smudge->tag() <= 0) return;
-            play(kSparkleSound);
+            play(SoundId::kSparkle);
             showSparkle(smudge);
             smudge->setTag(0);
             smudge->setOpacity(0);
@@ -253,8 +255,8 @@ void InsideCleanForm::onCleanRag() {
 
 void InsideCleanForm::onPhaseComplete() {
     if (phase_ == PHASE_DUST) sounds()->stopSound();
-    play(kSparkleSound);
-    play(kServiceDoneSound);
+    play(SoundId::kSparkle);
+    play(SoundId::kStepDone);
 }
 
 void InsideCleanForm::beginNextPhase() {
@@ -281,7 +283,7 @@ void InsideCleanForm::onTouchTrustCallBack(e2d::ui::Widget* item, e2d::ui::Touch
     switch (type) {
         case e2d::ui::TouchEventType::BEGAN:
             hideGuide();
-            play(kPickUpSound);
+            play(SoundId::kTrashPick);
             item->setPosition(parent->toLocal(item->touchStartPoint()));
             item->setRotation(kTrashTilt);
             break;
@@ -304,7 +306,7 @@ void InsideCleanForm::binTrash(e2d::ui::Widget* item) {
     item->setTag(0);
     // Off, the item's touch ends here: its release never comes.
     item->setTouchEnabled(false);
-    delayExecute(this, kBinnedSoundDelay, [] { play(kBinnedSound); });
+    delayExecute(this, SoundId::kTrashBinDelay, [] { play(SoundId::kTrashBin); });
     e2d::Node* collision = tool_->getCollisionWidget();
     const float mouthUp = kBinMouth * collision->contentSize().height * collision->scaleY();
     const e2d::Vec2 mouth = item->parent()->toLocal(tools()->toWorldPoint(tool_) + e2d::Vec2(0, mouthUp));
@@ -315,7 +317,7 @@ void InsideCleanForm::binTrash(e2d::ui::Widget* item) {
                                                item->setVisible(false);
                                                --trashFalling_;
                                                if (trashLeft() || trashFalling_ > 0) {
-                                                   play(kSparkleSound);
+                                                   play(SoundId::kSparkle);
                                                    showSparkle(item);
                                                    showGuide();
                                                } else {
@@ -327,8 +329,8 @@ void InsideCleanForm::binTrash(e2d::ui::Widget* item) {
 void InsideCleanForm::trashPhaseComplete() {
     hideGuide();
     finishService(PHASE_TRASH - 1);
-    play(kSparkleSound);
-    play(kServiceDoneSound);
+    play(SoundId::kSparkle);
+    play(SoundId::kStepDone);
     tool_->playTouchAni(false, false);
     tool_->runAction(
         e2d::Sequence::create({e2d::MoveTo::create(kIntoBinTime, toolParking()), e2d::Call::create([this] {

@@ -15,14 +15,9 @@
 
 class InsideCleanForm : public StationForm {
   public:
-    static constexpr const char* kLayout = "ui/UI_InsideClean.csb";
     static constexpr int kDusterId = 10;
     static constexpr int kBinId = 15;
     static constexpr int kRagId = 4;
-    static constexpr int kDusterSound = 31;
-    static constexpr int kPickUpSound = 34;
-    static constexpr int kBinnedSound = 35;
-    static constexpr int kRubSound = 28;
     static constexpr float kDustShrink = 0.2f;
     static constexpr float kDustPassTime = 0.5f;
     // A dust cloud smaller than this is gone.

@@ -1,6 +1,7 @@
 #include "stations/OutsideMaintainForm.h"
 
 #include "core/GTools.h"
+#include "core/LayoutFiles.h"
 #include "core/SoundManage.h"
 #include "data/Car.h"
 #include "engine/actions/Actions.h"
@@ -41,7 +42,7 @@ int OutsideMaintainForm::rubTarget(int opacity) {
 }
 
 void OutsideMaintainForm::createUI() {
-    if (!loadLayout(kLayout)) return;
+    if (!loadLayout(LayoutFile::kOutsideMaintain)) return;
     layoutBackground();
     content_ = find("Panel_Content");
     if (e2d::Node* carPanel = find("Panel_Car")) {
@@ -107,7 +108,7 @@ void OutsideMaintainForm::endOfRub(e2d::Node* spot) {
     spot->setVisible(false);
     stopRubSound();
     if (tool_) tool_->playTouchAni(false, false);
-    sounds()->playSound(kSparkleSound, false, false);
+    sounds()->playSound(SoundId::kSparkle, false, false);
 }
 
 void OutsideMaintainForm::stopRubSound() {
@@ -117,7 +118,7 @@ void OutsideMaintainForm::stopRubSound() {
 
 void OutsideMaintainForm::onPhaseComplete() {
     stopRubSound();
-    sounds()->playSound(kServiceDoneSound, false, false);
+    sounds()->playSound(SoundId::kStepDone, false, false);
 }
 
 void OutsideMaintainForm::beginNextPhase() {

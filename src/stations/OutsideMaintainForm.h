@@ -5,15 +5,17 @@
 // less goes with a sparkle. A rub that has started finishes by itself when the finger lifts. Each
 // phase marks one service of the station done; after the cracks Next leads to the bill.
 
+#include "core/SoundIds.h"
 #include "stations/StationForm.h"
 
 class OutsideMaintainForm : public StationForm {
   public:
-    static constexpr const char* kLayout = "ui/UI_OutsideMaintain.csb";
     static constexpr int kPhases = 3;
     // By phase (damage type 1 to 3): the tool's record and its looping rub sound.
     static constexpr int kToolIds[kPhases] = {12, 13, 14};
-    static constexpr int kRubSounds[kPhases] = {32, 29, 27};
+    // The grooves play 32 and the cracks 27, though the sound table names them the other way round.
+    static constexpr RES_SOUND_ID kRubSounds[kPhases] = {SoundId::kRepairCrack, SoundId::kRepairOil,
+                                                         SoundId::kRepairGroove};
     static constexpr int kRubStep = 80;
     static constexpr float kRubTime = 0.5f;
     // A spot this faint is gone.

@@ -60,12 +60,12 @@ TEST_F(InsideCleanTest, TheDustTheTrashAndTheSmudgesGoThenTheBillPaysAndTheCarMo
     // Dust: the duster's sound loops while it is held.
     const int stepSounds = effectsPlayed(10);
     hand.grab(station);
-    EXPECT_TRUE(effectLive(InsideCleanForm::kDusterSound));
+    EXPECT_TRUE(effectLive(31));
     EXPECT_EQ(host.playingAnimation(station->tool()->getModelNode()), "work");
     for (e2d::Node* cloud : clouds) ASSERT_TRUE(hand.rubAway(cloud, 4));
     hand.moveTo(hand.finger() + Vec2(-3, 0));
     EXPECT_TRUE(service(0)->getIsFinish());
-    EXPECT_FALSE(effectLive(InsideCleanForm::kDusterSound));
+    EXPECT_FALSE(effectLive(31));
     EXPECT_EQ(effectsPlayed(10), stepSounds + 1);
     hand.release();
     host.advance(0.8);
@@ -127,17 +127,17 @@ TEST_F(InsideCleanTest, OneFingerAtATimeAndOnlyOnTheToolWorksTheDuster) {
     EXPECT_FALSE(station->isTouchLatched());
 
     // A second finger while the first holds the duster changes nothing.
-    const int dusterSounds = effectsPlayed(InsideCleanForm::kDusterSound);
+    const int dusterSounds = effectsPlayed(31);
     hand.grab(station, 0);
     ASSERT_TRUE(station->isDragging());
     const e2d::Rect grip = HeadlessHost::worldBox(station->tool()->getCollisionWidget());
     host.touchBegan(Vec2(grip.midX(), grip.midY()), 1);
     host.step();
     EXPECT_TRUE(station->isDragging());
-    EXPECT_EQ(effectsPlayed(InsideCleanForm::kDusterSound), dusterSounds + 1) << "one loop, not two";
+    EXPECT_EQ(effectsPlayed(31), dusterSounds + 1) << "one loop, not two";
     hand.release();
     EXPECT_FALSE(station->isDragging());
-    EXPECT_FALSE(effectLive(InsideCleanForm::kDusterSound));
+    EXPECT_FALSE(effectLive(31));
     host.advance(StationForm::kToolHomeTime + 0.02);
     EXPECT_EQ(station->tool()->position(), home);
 }
@@ -185,10 +185,10 @@ TEST_F(InsideCleanTest, TrashDroppedShortGoesHomeAndOnlyTheLastBinnedGoesWithout
 
     // Dropped short: straight again and home in 0.2 s.
     const Vec2 home = trash[0]->position();
-    const int pickUps = effectsPlayed(InsideCleanForm::kPickUpSound);
+    const int pickUps = effectsPlayed(34);
     host.touchBegan(centre(trash[0]));
     host.step();
-    EXPECT_EQ(effectsPlayed(InsideCleanForm::kPickUpSound), pickUps + 1);
+    EXPECT_EQ(effectsPlayed(34), pickUps + 1);
     EXPECT_EQ(trash[0]->rotation(), InsideCleanForm::kTrashTilt);
     host.touchMoved(centre(trash[0]) + Vec2(0, 80));
     host.step();
@@ -203,14 +203,14 @@ TEST_F(InsideCleanTest, TrashDroppedShortGoesHomeAndOnlyTheLastBinnedGoesWithout
     // Binned: the first with a sparkle, the last without, and the phase is done.
     const Vec2 bin = centre(station->tool()->getCollisionWidget()) -
                      Vec2(StationForm::kToolGripX, StationForm::kToolGripY);
-    const int binned = effectsPlayed(InsideCleanForm::kBinnedSound);
+    const int binned = effectsPlayed(35);
     host.drag(centre(trash[0]), bin, 12);
     EXPECT_EQ(trash[0]->tag(), 0);
     host.advance(InsideCleanForm::kIntoBinTime);
     EXPECT_FALSE(trash[0]->isVisible());
     EXPECT_EQ(sparklesOn(station), 1);
     host.advance(0.25);
-    EXPECT_EQ(effectsPlayed(InsideCleanForm::kBinnedSound), binned + 1) << "0.7 s after touching the bin";
+    EXPECT_EQ(effectsPlayed(35), binned + 1) << "0.7 s after touching the bin";
     host.advance(1.5);
     host.drag(centre(trash[1]), bin, 12);
     host.advance(InsideCleanForm::kIntoBinTime);
@@ -246,9 +246,9 @@ TEST_F(InsideCleanTest, ASmudgeLosesFiftyARubAndGoesAtNineteenOrLess) {
         smudge->setOpacity(static_cast<std::uint8_t>(c.opacity));
         hand.grab(station);
         hand.moveTo(HeadlessHost::worldPosition(smudge));
-        EXPECT_TRUE(effectLive(InsideCleanForm::kRubSound));
+        EXPECT_TRUE(effectLive(28));
         host.advance(InsideCleanForm::kRubTime + 0.02);
-        EXPECT_FALSE(effectLive(InsideCleanForm::kRubSound));
+        EXPECT_FALSE(effectLive(28));
         EXPECT_EQ(smudge->isVisible(), !c.gone);
         EXPECT_EQ(smudge->opacity(), c.gone ? 0 : c.after);
         EXPECT_EQ(smudge->tag(), c.gone ? 0 : 1);

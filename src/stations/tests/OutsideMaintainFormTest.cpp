@@ -13,6 +13,8 @@ namespace stationtest {
 namespace {
 
 constexpr int kOutsideModule = 3;
+// The looping rub sound of each phase: grooves, oil, cracks.
+constexpr int kRubSounds[] = {32, 29, 27};
 
 class OutsideMaintainTest : public DragToolStage {
   protected:
@@ -64,7 +66,7 @@ TEST_F(OutsideMaintainTest, GroovesOilAndCracksAreRubbedAwayThenTheBillPaysAndTh
         hand.grab(station);
         const int gone = effectsPlayed(38);
         hand.moveTo(HeadlessHost::worldPosition(spots.front()));
-        EXPECT_TRUE(effectLive(OutsideMaintainForm::kRubSounds[phase - 1]));
+        EXPECT_TRUE(effectLive(kRubSounds[phase - 1]));
         EXPECT_EQ(host.playingAnimation(station->tool()->getModelNode()), "work");
         for (e2d::Node* spot : spots) ASSERT_TRUE(hand.rubAway(spot, 3));
         EXPECT_EQ(effectsPlayed(38), gone + static_cast<int>(spots.size()));
@@ -72,7 +74,7 @@ TEST_F(OutsideMaintainTest, GroovesOilAndCracksAreRubbedAwayThenTheBillPaysAndTh
         hand.moveTo(hand.finger() + Vec2(-3, 0));
         EXPECT_TRUE(service(phase - 1)->getIsFinish());
         EXPECT_EQ(effectsPlayed(10), stepSounds + phase);
-        EXPECT_FALSE(effectLive(OutsideMaintainForm::kRubSounds[phase - 1]));
+        EXPECT_FALSE(effectLive(kRubSounds[phase - 1]));
         hand.release();
         host.advance(0.8);
     }
@@ -117,8 +119,7 @@ TEST_F(OutsideMaintainTest, ARubTakesEightyInHalfASecondAndASpotAtThirtyOrLessGo
         EXPECT_EQ(spot->isVisible(), !c.gone);
         EXPECT_EQ(spot->tag(), c.gone ? 0 : 1);
         EXPECT_EQ(effectsPlayed(38), gone + (c.gone ? 1 : 0));
-        EXPECT_EQ(effectLive(OutsideMaintainForm::kRubSounds[0]), !c.gone)
-            << "the rub sound loops until a spot goes";
+        EXPECT_EQ(effectLive(kRubSounds[0]), !c.gone) << "the rub sound loops until a spot goes";
         hand.release();
         host.advance(StationForm::kToolHomeTime + 0.05);
     }
@@ -131,9 +132,9 @@ TEST_F(OutsideMaintainTest, LiftingTheFingerStopsTheRubSoundButNotTheRub) {
     hand.grab(station);
     hand.moveTo(HeadlessHost::worldPosition(spot));
     host.advance(0.1);
-    ASSERT_TRUE(effectLive(OutsideMaintainForm::kRubSounds[0]));
+    ASSERT_TRUE(effectLive(kRubSounds[0]));
     hand.release();
-    EXPECT_FALSE(effectLive(OutsideMaintainForm::kRubSounds[0]));
+    EXPECT_FALSE(effectLive(kRubSounds[0]));
     EXPECT_TRUE(station->isBusy()) << "the rub goes on by itself";
     host.advance(OutsideMaintainForm::kRubTime);
     EXPECT_FALSE(station->isBusy());
@@ -150,7 +151,7 @@ TEST_F(OutsideMaintainTest, ATouchBesideTheToolMovesAndRubsNothing) {
     EXPECT_FALSE(station->isDragging());
     EXPECT_EQ(station->tool()->position(), home);
     EXPECT_EQ(spot->opacity(), 255);
-    EXPECT_FALSE(effectLive(OutsideMaintainForm::kRubSounds[0]));
+    EXPECT_FALSE(effectLive(kRubSounds[0]));
 }
 
 class OutsideWithoutGroovesTest : public OutsideMaintainTest {
