@@ -306,7 +306,7 @@ void InsideCleanForm::binTrash(e2d::ui::Widget* item) {
     item->setTag(0);
     // Off, the item's touch ends here: its release never comes.
     item->setTouchEnabled(false);
-    delayExecute(this, SoundId::kTrashBinDelay, [] { play(SoundId::kTrashBin); });
+    delayExecute(this, kBinnedSoundDelay, [] { play(SoundId::kTrashBin); });
     e2d::Node* collision = tool_->getCollisionWidget();
     const float mouthUp = kBinMouth * collision->contentSize().height * collision->scaleY();
     const e2d::Vec2 mouth = item->parent()->toLocal(tools()->toWorldPoint(tool_) + e2d::Vec2(0, mouthUp));
