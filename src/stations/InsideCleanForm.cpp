@@ -144,22 +144,7 @@ void InsideCleanForm::showProp() {
             showGuideLater();
             break;
         case PHASE_TRASH:
-            if (Props* bin = phaseTool(kBinId)) tool_->setData(bin);
-            tool_->setVisible(tool_->getData() != nullptr);
-            if (trashPanel_) trashPanel_->setZOrder(kTrashOverBinZ);
-            restoreWidgetPosition(tool_, kToolHomeTime);
-            delayExecute(this, kToolInDelay, [this] {
-                if (!trashLeft()) {
-                    // Nothing to bin: the bin has come and goes again.
-                    e2d::log("InsideCleanForm: the interior has no trash; the trash is done at once");
-                    trashPhaseComplete();
-                    return;
-                }
-                tool_->playTouchAni(true, false);
-                for (e2d::ui::Widget* item : trashItems_)
-                    if (item->tag() >= 1) item->setTouchEnabled(true);
-                showGuide();
-            });
+            bringBin();
             break;
         case PHASE_SMUDGES:
             startToolPhase(phaseTool(kRagId));
@@ -168,6 +153,27 @@ void InsideCleanForm::showProp() {
         default:
             break;
     }
+}
+
+void InsideCleanForm::bringBin() {
+    // Without its record there is no bin to throw the trash into.
+    Props* bin = phaseTool(kBinId);
+    if (bin) tool_->setData(bin);
+    tool_->setVisible(bin != nullptr);
+    if (trashPanel_) trashPanel_->setZOrder(kTrashOverBinZ);
+    restoreWidgetPosition(tool_, kToolHomeTime);
+    delayExecute(this, kToolInDelay, [this] {
+        if (!trashLeft()) {
+            // Nothing to bin: the bin has come and goes again.
+            e2d::log("InsideCleanForm: the interior has no trash; the trash is done at once");
+            trashPhaseComplete();
+            return;
+        }
+        tool_->playTouchAni(true, false);
+        for (e2d::ui::Widget* item : trashItems_)
+            if (item->tag() >= 1) item->setTouchEnabled(true);
+        showGuide();
+    });
 }
 
 void InsideCleanForm::showGuideLater() {
@@ -290,7 +296,9 @@ void InsideCleanForm::onTouchTrustCallBack(e2d::ui::Widget* item, e2d::ui::Touch
         case e2d::ui::TouchEventType::MOVED: {
             item->setPosition(parent->toLocal(item->touchMovePoint()) + e2d::Vec2(kToolGripX, kToolGripY));
             e2d::Node* mouth = tool_->getCollisionWidget();
-            if (mouth && tools()->toWorldRect(mouth).intersects(tools()->toWorldRect(item))) binTrash(item);
+            if (mouth && tool_->isVisible() &&
+                tools()->toWorldRect(mouth).intersects(tools()->toWorldRect(item)))
+                binTrash(item);
             break;
         }
         case e2d::ui::TouchEventType::ENDED:

@@ -64,6 +64,7 @@ class InsideCleanForm : public StationForm {
 
   private:
     void placeObjects();
+    void bringBin();
     void trashPhaseComplete();
     void binTrash(e2d::ui::Widget* item);
     void showGuideLater();

@@ -7,6 +7,7 @@
 
 #include "core/SaveManage.h"
 #include "data/ServiceItem.h"
+#include "engine/base/Log.h"
 #include "stations/tests/DragToolStage.h"
 
 namespace stationtest {
@@ -163,6 +164,7 @@ TEST_F(OutsideWithoutGroovesTest, AKindWithNoSpotsEndsAtTheFirstMoveOfItsTool) {
     OutsideMaintainForm* station = arrive();
     ASSERT_NE(station, nullptr);
     EXPECT_TRUE(station->carPicture()->getHurtByType(1).empty());
+    EXPECT_TRUE(e2d::LogCapture::contains("shows no damage of type 1"));
     const int stepSounds = effectsPlayed(10);
     hand.grab(station);
     EXPECT_EQ(servicesDone(), 0);
@@ -172,6 +174,28 @@ TEST_F(OutsideWithoutGroovesTest, AKindWithNoSpotsEndsAtTheFirstMoveOfItsTool) {
     host.advance(0.8 + StationForm::kToolHomeTime + 0.05);
     EXPECT_EQ(station->phase(), 2);
     EXPECT_FALSE(station->carPicture()->getHurtByType(2).empty());
+}
+
+class OutsideWithoutTheGrooveToolTest : public OutsideMaintainTest {
+  protected:
+    void beforeTheGame() override {
+        OutsideMaintainTest::beforeTheGame();
+        prop(12)->setID(112);
+    }
+};
+
+TEST_F(OutsideWithoutTheGrooveToolTest, APhaseWithoutItsToolIsLoggedAndCannotBePlayed) {
+    OutsideMaintainForm* station = arrive();
+    ASSERT_NE(station, nullptr);
+    EXPECT_TRUE(e2d::LogCapture::contains("no tool record 12"));
+    EXPECT_FALSE(station->tool()->isVisible());
+    const e2d::Size win = host.designSize();
+    host.drag(Vec2(win.width * 0.8f, win.height * 0.5f), HeadlessHost::worldPosition(station->carPicture()),
+              10);
+    host.advance(1.0);
+    EXPECT_FALSE(station->isDragging());
+    EXPECT_EQ(station->phase(), 1);
+    EXPECT_EQ(servicesDone(), 0);
 }
 
 }  // namespace
