@@ -107,6 +107,49 @@ TEST_F(InsideCleanTest, TheDustTheTrashAndTheSmudgesGoThenTheBillPaysAndTheCarMo
     EXPECT_EQ(SaveManage::getInstance()->getIntSave(SAVE_ID_INT_COIN, 0), coins);
 }
 
+TEST_F(InsideCleanTest, TheHintSlidesFromTheToolToTheDustAndFromTheTrashToTheBin) {
+    InsideCleanForm* station = arrive();
+    ASSERT_NE(station, nullptr);
+    ASSERT_NE(overlay(), nullptr);
+    e2d::Node* pointer = overlay()->hand();
+    // 0.5 s after the duster came, then the hint's second.
+    host.advance(0.3);
+    EXPECT_FALSE(HeadlessHost::isEffectivelyVisible(pointer));
+    host.advance(1.0);
+    ASSERT_TRUE(HeadlessHost::isEffectivelyVisible(pointer)) << "the hint slides the hand";
+    const Vec2 start = HeadlessHost::worldPosition(pointer);
+    EXPECT_NEAR(start.x, HeadlessHost::worldPosition(station->tool()).x, 40) << "from the tool";
+
+    // A touch hides it; the release brings it back 1.5 s later.
+    hand.grab(station);
+    EXPECT_FALSE(HeadlessHost::isEffectivelyVisible(pointer));
+    for (e2d::Node* cloud : station->dustClouds()) cloud->setTag(0);
+    hand.moveTo(hand.finger() + Vec2(-60, 0));
+    hand.release();
+    host.advance(0.8 + InsideCleanForm::kToolInDelay + 0.05);
+    ASSERT_EQ(station->phase(), 2);
+    host.advance(1.0);
+    ASSERT_TRUE(HeadlessHost::isEffectivelyVisible(pointer));
+    EXPECT_NEAR(HeadlessHost::worldPosition(pointer).x,
+                HeadlessHost::worldPosition(station->trashItems().front()).x, 40)
+        << "from the first trash to the bin";
+}
+
+TEST_F(InsideCleanTest, AHintThatComesDueWhileTheDusterIsHeldWaitsAndLeavesThePassAlone) {
+    InsideCleanForm* station = arrive();
+    ASSERT_NE(station, nullptr);
+    // Grabbed before the hint's timer starts (0.5 s after the duster came).
+    hand.grab(station);
+    host.advance(1.0);
+    e2d::Node* cloud = station->dustClouds().front();
+    hand.moveTo(HeadlessHost::worldPosition(cloud));
+    ASSERT_TRUE(station->isBusy());
+    host.advance(0.6);
+    EXPECT_FALSE(HeadlessHost::isEffectivelyVisible(overlay()->hand()));
+    EXPECT_FALSE(cloud->isVisible()) << "the pass ran to its end";
+    EXPECT_FALSE(station->isBusy());
+}
+
 TEST_F(InsideCleanTest, OneFingerAtATimeAndOnlyOnTheToolWorksTheDuster) {
     InsideCleanForm* station = arrive();
     ASSERT_NE(station, nullptr);

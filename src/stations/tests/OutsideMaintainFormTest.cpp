@@ -126,6 +126,23 @@ TEST_F(OutsideMaintainTest, ARubTakesEightyInHalfASecondAndASpotAtThirtyOrLessGo
     }
 }
 
+TEST_F(OutsideMaintainTest, TheHintSlidesFromTheToolToTheFirstSpotAndGoesAtATouch) {
+    OutsideMaintainForm* station = arrive();
+    ASSERT_NE(station, nullptr);
+    ASSERT_NE(overlay(), nullptr);
+    e2d::Node* pointer = overlay()->hand();
+    host.advance(0.8);
+    ASSERT_TRUE(HeadlessHost::isEffectivelyVisible(pointer)) << "a second after the tool came in";
+    EXPECT_NEAR(HeadlessHost::worldPosition(pointer).x, HeadlessHost::worldPosition(station->tool()).x, 40);
+    hand.grab(station);
+    EXPECT_FALSE(HeadlessHost::isEffectivelyVisible(pointer));
+    host.advance(2.0);
+    EXPECT_FALSE(HeadlessHost::isEffectivelyVisible(pointer)) << "none while the tool is held";
+    hand.release();
+    host.advance(1.05);
+    EXPECT_TRUE(HeadlessHost::isEffectivelyVisible(pointer)) << "a second after the release";
+}
+
 TEST_F(OutsideMaintainTest, LiftingTheFingerStopsTheRubSoundButNotTheRub) {
     OutsideMaintainForm* station = arrive();
     ASSERT_NE(station, nullptr);
