@@ -28,7 +28,8 @@ function(e2d_area_tests root)
                     E2D_FIXTURES="${area_dir}/tests/fixtures"
                     E2D_SOURCE_ROOT="${CMAKE_SOURCE_DIR}"
                     E2D_TEST_BINARY_DIR="${CMAKE_CURRENT_BINARY_DIR}")
-                gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+                # E2D_TEST_PROPERTIES_<program> adds test properties for one program (its environment).
+                gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 ${E2D_TEST_PROPERTIES_${name}})
             endif()
         endif()
     endforeach()

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-    cmake ninja-build pkg-config g++ clang clang-format
+    cmake ninja-build pkg-config g++ default-jdk-headless clang clang-format
     rapidjson-dev libstb-dev libpng-dev libjpeg62-turbo-dev libfreetype-dev libpixman-1-dev
     libsdl2-dev libsdl2-mixer-dev
     libgtest-dev libgmock-dev libbenchmark-dev

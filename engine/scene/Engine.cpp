@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/base/Log.h"
+#include "engine/base/MainThreadQueue.h"
 
 namespace e2d {
 
@@ -107,6 +108,8 @@ void Engine::step(float dt) {
     if (!(dt >= 0)) dt = 0;  // negative or not a number
     ++frames_;
     time_ += dt;
+    // What other threads handed over since the last frame runs first, on this thread.
+    MainThreadQueue::drain();
     actions_.update(dt);
     scheduler_.update(dt);
     if (!hooks_.empty()) {
@@ -141,6 +144,7 @@ void Engine::removeFrameHook(const std::string& name) {
 
 void Engine::reset() {
     pending_ = false;
+    MainThreadQueue::clear();
     Ref<Scene> old = running_;
     running_.reset();
     if (old && old->isRunning()) old->exitTree_();

@@ -2,6 +2,7 @@
 
 #include "engine/base/Lifetime.h"
 #include "engine/base/Log.h"
+#include "engine/base/MainThreadQueue.h"
 
 #include <algorithm>
 
@@ -111,10 +112,13 @@ void Shell::clearStatics() {
 
 bool Shell::findStatic(const std::string& classPath, const std::string& name, const std::string& signature,
                        Method& out) {
-    out = {classPath, name, signature, statics_.count(key(classPath, name, signature)) > 0};
-    if (!out.valid)
+    const std::string k = key(classPath, name, signature);
+    const bool found = backend_ ? backend_->hasStatic(classPath, name, signature) : statics_.count(k) > 0;
+    out = {classPath, name, signature, found};
+    // A shell without a method is asked again at every call; saying so once is enough.
+    if (!found && loggedMisses_.insert(k).second)
         log("Shell: static method %s.%s %s not found", classPath.c_str(), name.c_str(), signature.c_str());
-    return out.valid;
+    return found;
 }
 
 bool Shell::invoke(const Method& m, const ShellArgs& args, ShellValue::Kind wanted, const char* call,
@@ -123,6 +127,7 @@ bool Shell::invoke(const Method& m, const ShellArgs& args, ShellValue::Kind want
         log("Shell: %s of an unresolved method %s skipped", call, m.name.c_str());
         return false;
     }
+    if (backend_) return invokeBackend(m, args, wanted, call, out);
     auto it = statics_.find(key(m.classPath, m.name, m.signature));
     if (it == statics_.end()) {
         log("Shell: %s of %s.%s %s skipped, the method is gone", call, m.classPath.c_str(), m.name.c_str(),
@@ -146,6 +151,33 @@ bool Shell::invoke(const Method& m, const ShellArgs& args, ShellValue::Kind want
     // Held by a copy: the method may redefine or remove itself while it runs.
     std::shared_ptr<ShellMethod> fn = it->second.fn;
     out = (*fn)(args);
+    return true;
+}
+
+bool Shell::invokeBackend(const Method& m, const ShellArgs& args, ShellValue::Kind wanted, const char* call,
+                          ShellValue& out) {
+    const Signature sig = parse(m.signature);
+    if (!sig.valid) {
+        log("Shell: %s of %s %s skipped, the signature is not one the shell uses", call, m.name.c_str(),
+            m.signature.c_str());
+        return false;
+    }
+    if (wanted != ShellValue::Void && sig.result != wanted) {
+        log("Shell: %s of %s %s skipped, it does not return %s", call, m.name.c_str(), m.signature.c_str(),
+            kindName(wanted));
+        return false;
+    }
+    if (!argsFit(sig.params, args)) {
+        log("Shell: %s of %s %s with arguments %s skipped", call, m.name.c_str(), m.signature.c_str(),
+            describe(args).c_str());
+        return false;
+    }
+    // Held by a copy: a call may end in a native that replaces the backend.
+    std::shared_ptr<ShellBackend> backend = backend_;
+    if (!backend->callStatic(m.classPath, m.name, m.signature, args, sig.result, out)) return false;
+    calls_.push_back({m.classPath, m.name, m.signature, args});
+    if (calls_.size() > kMaxCalls)
+        calls_.erase(calls_.begin(), calls_.begin() + static_cast<long>(calls_.size() - kMaxCalls / 2));
     return true;
 }
 
@@ -182,6 +214,22 @@ void Shell::registerNative(const std::string& classPath, const std::string& name
         }
     }
     natives_.push_back({classPath, name, signature, sig, std::move(shared)});
+    if (backend_) backend_->registerNative(classPath, name, signature);
+}
+
+void Shell::callNativeLater(const std::string& name, ShellArgs args) {
+    // Called on a Java thread: nothing of this process may be touched here but the queue.
+    const std::uint64_t generation = generation_.load();
+    MainThreadQueue::post([this, generation, name, args = std::move(args)] {
+        if (generation == generation_.load()) callNative(name, args);
+    });
+}
+
+void Shell::setBackend(std::shared_ptr<ShellBackend> backend) {
+    backend_ = std::move(backend);
+    loggedMisses_.clear();
+    if (!backend_) return;
+    for (const NativeEntry& n : natives_) backend_->registerNative(n.classPath, n.name, n.signature);
 }
 
 bool Shell::callNative(const std::string& name, const ShellArgs& args) {
@@ -212,7 +260,7 @@ void Shell::setPoster(std::function<void(double, std::function<void()>)> poster)
 void Shell::post(double delaySeconds, std::function<void()> task) {
     if (!task) return;
     // A task that outlives its process (the scheduler kept it past a restart) does nothing.
-    auto guarded = [this, gen = generation_, task = std::move(task)] {
+    auto guarded = [this, gen = generation_.load(), task = std::move(task)] {
         if (gen == generation_) task();
     };
     if (poster_) {
@@ -246,6 +294,7 @@ void Shell::reset() {
     calls_.clear();
     poster_ = nullptr;
     held_.clear();
+    loggedMisses_.clear();
     ++generation_;
 }
 

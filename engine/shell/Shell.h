@@ -3,11 +3,13 @@
 // activity by class path, name and signature, and the shell calls native functions the library
 // registered. Hosts and tests fill the activity's side with plain functions.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -43,6 +45,23 @@ struct ShellValue {
 using ShellArgs = std::vector<ShellValue>;
 using ShellMethod = std::function<ShellValue(const ShellArgs&)>;
 
+// Where the activity really lives when the library runs inside a Java runtime (engine/jni). Without
+// one, the methods the hosts defined answer. Called on the main thread only.
+class ShellBackend {
+  public:
+    virtual ~ShellBackend() = default;
+    virtual bool hasStatic(const std::string& classPath, const std::string& name,
+                           const std::string& signature) = 0;
+    // False when the call did not take place (the method is missing, or it threw): the caller then
+    // behaves as for a missing method. A String result of Void kind stands for a Java null.
+    virtual bool callStatic(const std::string& classPath, const std::string& name,
+                            const std::string& signature, const ShellArgs& args, ShellValue::Kind result,
+                            ShellValue& out) = 0;
+    // The shell's native method of that name now reaches Shell::callNativeLater.
+    virtual void registerNative(const std::string& classPath, const std::string& name,
+                                const std::string& signature) = 0;
+};
+
 class Shell {
   public:
     static Shell& instance();
@@ -61,7 +80,7 @@ class Shell {
         bool valid = false;
     };
     bool findStatic(const std::string& classPath, const std::string& name, const std::string& signature,
-                    Method& out);  // logs a failed look-up
+                    Method& out);  // logs a failed look-up, once per method and process
     // Arguments must match the signature's parameter kinds; a mismatch is logged and the call skipped
     // (callBool gives false, callString "").
     void callVoid(const Method& m, const ShellArgs& args = {});
@@ -75,6 +94,13 @@ class Shell {
                         Native fn);
     // What the activity does; false when none is registered under name or the arguments do not fit.
     bool callNative(const std::string& name, const ShellArgs& args = {});
+    // A native called on any thread (a Java thread): it runs on the main thread at the start of the
+    // next frame, and not at all once the process that registered it has ended.
+    void callNativeLater(const std::string& name, ShellArgs args);
+
+    // The Java runtime's side, when there is one; it outlives process ends (the runtime does).
+    void setBackend(std::shared_ptr<ShellBackend> backend);
+    ShellBackend* backend() const { return backend_.get(); }
 
     // The main-thread poster the host wires to the engine's scheduler, used by device-like shells for
     // late answers. Tasks posted before a poster is set are held and handed over when it is; tasks of
@@ -115,13 +141,18 @@ class Shell {
                            const std::string& signature);
     bool invoke(const Method& m, const ShellArgs& args, ShellValue::Kind wanted, const char* call,
                 ShellValue& out);
+    bool invokeBackend(const Method& m, const ShellArgs& args, ShellValue::Kind wanted, const char* call,
+                       ShellValue& out);
 
     std::map<std::string, Static> statics_;
+    std::shared_ptr<ShellBackend> backend_;
+    std::set<std::string> loggedMisses_;
     std::vector<NativeEntry> natives_;
     std::vector<Call> calls_;
     std::function<void(double, std::function<void()>)> poster_;
     std::vector<std::pair<double, std::function<void()>>> held_;
-    std::uint64_t generation_ = 0;
+    // Read by natives called on Java threads.
+    std::atomic<std::uint64_t> generation_{0};
     bool registered_ = false;
 };
 

@@ -88,7 +88,8 @@ std::string DesktopOptions::usage(const char* program) {
            " [--size WxH] [--language en|zh|N] [--preset KEY=VALUE]...\n"
            "       " +
            p +
-           " --headless [--size WxH] [--language en|zh|N] [--preset KEY=VALUE]... [--seconds S]\n"
+           " --headless [--realtime] [--size WxH] [--language en|zh|N] [--preset KEY=VALUE]... [--seconds "
+           "S]\n"
            "              [--script FILE] [--tap T X Y] [--tap-name T NAME] [--drag T X1 Y1 X2 Y2]\n"
            "              [--back T] [--shot T FILE]...\n";
 }
@@ -108,6 +109,8 @@ bool DesktopOptions::parse(int argc, const char* const* argv, DesktopOptions& ou
             out.help = true;
         } else if (arg == "--headless") {
             out.headless = true;
+        } else if (arg == "--realtime") {
+            out.realTime = true;
         } else if (arg == "--size") {
             if (!need(i, 1, arg)) return false;
             if (!parseSize(argv[++i], out.frameSize)) {

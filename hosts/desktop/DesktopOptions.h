@@ -2,7 +2,7 @@
 // The desktop program's command line:
 //
 //   tandrel_desktop [--size WxH] [--language en|zh|N] [--preset KEY=VALUE]...   a window
-//   tandrel_desktop --headless [--size WxH] [--language ...] [--preset ...] [--seconds S]
+//   tandrel_desktop --headless [--realtime] [--size WxH] [--language ...] [--preset ...] [--seconds S]
 //                   [--script FILE] [--tap T X Y] [--tap-name T NAME] [--drag T X1 Y1 X2 Y2]
 //                   [--back T] [--shot T FILE]...                      no window
 //
@@ -32,7 +32,8 @@ class DesktopOptions {
     Size frameSize{1136, 640};
     int language = 0;  // an e2d::Language value
     bool headless = false;
-    double seconds = -1;  // -1: as long as the events and shots need
+    bool realTime = false;  // a headless run keeps pace with the wall clock (shells answer in real time)
+    double seconds = -1;    // -1: as long as the events and shots need
     std::string scriptPath;
     std::string scriptText;  // the script file's lines after the command line's, without shot lines
     std::vector<Shot> shots;

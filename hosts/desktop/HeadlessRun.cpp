@@ -1,7 +1,9 @@
 #include "hosts/desktop/HeadlessRun.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "engine/base/Log.h"
 #include "hosts/headless/HeadlessHost.h"
@@ -9,7 +11,8 @@
 namespace e2d::host {
 
 std::vector<std::string> HeadlessRun::run(HeadlessHost& host, const Script& script,
-                                          const std::vector<DesktopOptions::Shot>& shotList, double seconds) {
+                                          const std::vector<DesktopOptions::Shot>& shotList, double seconds,
+                                          bool realTime) {
     std::vector<std::string> written;
     std::vector<DesktopOptions::Shot> shots = shotList;
     std::stable_sort(
@@ -19,6 +22,7 @@ std::vector<std::string> HeadlessRun::run(HeadlessHost& host, const Script& scri
     const double dt = host.frameTime();
     const long total = dt > 0 && seconds > 0 ? std::lround(seconds / dt) : 0;
     long frame = 0;
+    const auto start = std::chrono::steady_clock::now();
     std::size_t nextEvent = 0, nextShot = 0;
     auto due = [&](double at) { return static_cast<double>(frame) * dt + 1e-9 >= at; };
     for (;;) {
@@ -53,6 +57,9 @@ std::vector<std::string> HeadlessRun::run(HeadlessHost& host, const Script& scri
         if (frame >= total) break;
         host.step(1);
         ++frame;
+        if (realTime)
+            std::this_thread::sleep_until(start +
+                                          std::chrono::duration<double>(static_cast<double>(frame) * dt));
     }
     for (; nextEvent < events.size(); ++nextEvent)
         log("HeadlessRun: input line %d (at %.3f s) is past the end of the run, not run",

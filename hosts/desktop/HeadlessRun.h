@@ -16,9 +16,11 @@ class HeadlessHost;
 class HeadlessRun {
   public:
     // Runs for `seconds` from now; shots past the end are not taken (logged). The files written,
-    // in order.
+    // in order. In real time each frame waits for its moment on the wall clock, so a shell that
+    // answers from its own threads (a Java timer) answers within the run.
     static std::vector<std::string> run(HeadlessHost& host, const Script& script,
-                                        const std::vector<DesktopOptions::Shot>& shots, double seconds);
+                                        const std::vector<DesktopOptions::Shot>& shots, double seconds,
+                                        bool realTime = false);
 };
 
 }  // namespace e2d::host

@@ -16,7 +16,9 @@
 #include "engine/base/Log.h"
 #include "engine/render/FontSet.h"
 #include "engine/render/TextRasterizer.h"
+#include "engine/shell/Shell.h"
 #include "engine/ui/Text.h"
+#include "hosts/desktop/DesktopMain.h"
 #include "hosts/desktop/DesktopOptions.h"
 #include "hosts/desktop/DesktopWindow.h"
 #include "hosts/desktop/HeadlessRun.h"
@@ -59,8 +61,8 @@ int runHeadless(const e2d::host::DesktopOptions& given, e2d::host::BootOptions b
     }
     e2d::host::Script script = e2d::host::Script::parse(options.scriptText);
     e2d::host::HeadlessHost host(gameEntry(), boot);
-    std::vector<std::string> written =
-        e2d::host::HeadlessRun::run(host, script, options.shots, options.runSeconds(script));
+    std::vector<std::string> written = e2d::host::HeadlessRun::run(
+        host, script, options.shots, options.runSeconds(script), options.realTime);
     for (const std::string& path : written) std::printf("screenshot: %s\n", path.c_str());
     if (written.size() != options.shots.size()) {
         std::fprintf(stderr, "%zu of %zu screenshot(s) written\n", written.size(), options.shots.size());
@@ -89,7 +91,7 @@ int runWindow(const e2d::host::DesktopOptions& options, e2d::host::BootOptions b
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int tandrelDesktopMain(int argc, char** argv) {
     e2d::host::DesktopOptions options;
     std::string error;
     if (!e2d::host::DesktopOptions::parse(argc, argv, options, error)) {
@@ -112,7 +114,15 @@ int main(int argc, char** argv) {
     boot.language = options.language;
     boot.store = options.presets;
     boot.wallClockStart.reset();  // a real run reads the machine's clock
+    // Loaded by a Java shell, the shell's own methods answer (hosts/jni); otherwise the stand-in does.
+    boot.deviceShell = e2d::Shell::instance().backend() == nullptr;
     int code = options.headless ? runHeadless(options, boot) : runWindow(options, boot);
     e2d::ui::Text::setMeasure(nullptr);
     return code;
 }
+
+#ifndef TANDREL_DESKTOP_NO_MAIN
+int main(int argc, char** argv) {
+    return tandrelDesktopMain(argc, argv);
+}
+#endif
