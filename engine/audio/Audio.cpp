@@ -44,14 +44,16 @@ void Audio::remember(const std::string& file) {
     if (std::find(preloads_.begin(), preloads_.end(), file) == preloads_.end()) preloads_.push_back(file);
 }
 
-// The full path for the backend, or "" (with a log line) when the file is not there.
+// The full path for the backend, or "" when the file is not there. A missing file is logged the
+// first time only: a looping tool or a button would otherwise fill the log at every play.
 std::string Audio::resolve(const std::string& file, const char* what) {
-    if (file.empty()) {
-        log("Audio: %s without a file name plays silently", what);
-        return "";
+    std::string full = file.empty() ? std::string() : Files::instance().fullPath(file);
+    if (full.empty() && missing_.insert(file).second) {
+        if (file.empty())
+            log("Audio: %s without a file name plays silently", what);
+        else
+            log("Audio: %s \"%s\" not found, plays silently (logged once)", what, file.c_str());
     }
-    std::string full = Files::instance().fullPath(file);
-    if (full.empty()) log("Audio: %s \"%s\" not found, plays silently", what, file.c_str());
     return full;
 }
 
@@ -176,6 +178,13 @@ void Audio::update(float dt) {
     }
 }
 
+void Audio::setOutputPaused(bool paused) {
+    if (paused == outputPaused_) return;
+    outputPaused_ = paused;
+    record(std::string("setOutputPaused ") + (paused ? "1" : "0"));
+    if (backend_) backend_->setPaused(paused);
+}
+
 Audio::Music Audio::music() const {
     return music_;
 }
@@ -206,6 +215,7 @@ void Audio::reset() {
     effects_.clear();
     preloads_.clear();
     calls_.clear();
+    missing_.clear();
     musicVolume_ = effectsVolume_ = 1.0f;
     lastHandle_ = 0;
     if (backend_) backend_->setVolumes(musicVolume_, effectsVolume_);
@@ -220,7 +230,10 @@ void Audio::setBackend(std::unique_ptr<Backend> backend) {
     musicOnBackend_ = false;
     for (auto& kv : effects_) kv.second.backend = false;
     backend_ = std::move(backend);
-    if (backend_) backend_->setVolumes(musicVolume_, effectsVolume_);
+    if (backend_) {
+        backend_->setVolumes(musicVolume_, effectsVolume_);
+        if (outputPaused_) backend_->setPaused(true);
+    }
 }
 
 }  // namespace e2d

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,11 @@ class Audio {
     void setEffectsVolume(float v);
     // Called once a frame by the engine: one-shot effects end after a nominal 1.0 s.
     void update(float dt);
+    // The device's output holds still while the app is not in front (the window lost its focus or
+    // went to the background) and goes on where it was. The game's calls still work as ever;
+    // sounds started meanwhile wait for the output to go on.
+    void setOutputPaused(bool paused);
+    bool isOutputPaused() const { return outputPaused_; }
 
     // observation
     struct Music {
@@ -48,8 +54,8 @@ class Audio {
     const std::vector<std::string>& preloads()
         const;                                      // files preloaded and not unloaded, first preload first
     const std::vector<std::string>& calls() const;  // "playEffect <file> loop=0" style lines
-    // Process end: music and effects stopped, logs, preloads and volumes back to the start (a
-    // plugged-in backend stays).
+    // Process end: music and effects stopped, logs, preloads, volumes and the files already
+    // reported missing back to the start (a plugged-in backend stays).
     void reset();
 
     // A real output can be plugged in later (a window host with SDL2_mixer). It hears only of files
@@ -62,6 +68,7 @@ class Audio {
         virtual void playEffect(unsigned handle, const std::string& fullPath, bool loop, float gain) = 0;
         virtual void stopEffect(unsigned handle) = 0;
         virtual void setVolumes(float music, float effects) = 0;
+        virtual void setPaused(bool paused) {}
     };
     void setBackend(std::unique_ptr<Backend> backend);
 
@@ -82,10 +89,12 @@ class Audio {
     std::map<unsigned, Live> effects_;
     std::vector<std::string> preloads_;
     std::vector<std::string> calls_;
+    std::set<std::string> missing_;  // files already logged as missing in this process
     float musicVolume_ = 1.0f;
     float effectsVolume_ = 1.0f;
     unsigned lastHandle_ = 0;
     bool musicOnBackend_ = false;
+    bool outputPaused_ = false;
     std::unique_ptr<Backend> backend_;
     bool registered_ = false;
 };

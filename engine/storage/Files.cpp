@@ -71,7 +71,9 @@ bool readWhole(const std::string& path, std::string& out) {
 }  // namespace
 
 Files::Files()
-    : root_(withSlash(absolute(envOr("E2D_ASSET_ROOT", currentDir())))), writable_(defaultWritable()) {}
+    : root_(withSlash(absolute(envOr("E2D_ASSET_ROOT", currentDir())))), writable_(defaultWritable()) {
+    setPackRoot(envOr("E2D_PACK_ROOT", ""));
+}
 
 Files& Files::instance() {
     static Files files;
@@ -91,6 +93,14 @@ void Files::setDefaultRoot(const std::string& dir) {
 
 const std::string& Files::defaultRoot() const {
     return root_;
+}
+
+void Files::setPackRoot(const std::string& dir) {
+    pack_ = dir.empty() ? std::string() : withSlash(absolute(dir));
+}
+
+const std::string& Files::packRoot() const {
+    return pack_;
 }
 
 std::string Files::resolve(const std::string& path) const {
@@ -120,12 +130,19 @@ std::string Files::fullPath(const std::string& name) const {
     if (name.empty()) return "";
     if (name[0] == '/') return isRegularFile(name) ? name : "";
     // A missing search-path folder simply fails the stat and falls through.
+    const bool packed = !pack_.empty();
     for (auto& dir : searchPaths_) {
         std::string candidate = dir + name;
         if (isRegularFile(candidate)) return candidate;
+        if (packed && dir.compare(0, root_.size(), root_) == 0) {
+            candidate = pack_ + dir.substr(root_.size()) + name;
+            if (isRegularFile(candidate)) return candidate;
+        }
     }
     std::string candidate = root_ + name;
-    return isRegularFile(candidate) ? candidate : "";
+    if (isRegularFile(candidate)) return candidate;
+    candidate = pack_ + name;
+    return packed && isRegularFile(candidate) ? candidate : "";
 }
 
 bool Files::exists(const std::string& name) const {

@@ -16,6 +16,13 @@ class Files {
     void setDefaultRoot(const std::string& dir);
     const std::string& defaultRoot() const;  // ends with '/'
 
+    // The build's pack: a folder laid out like the asset root that holds what the build made from
+    // the repository's sources (sounds, pictures). A search path inside the asset root, and the root
+    // itself, are each looked up in the pack right after: "res" finds <root>/res/x, then
+    // <pack>/res/x. E2D_PACK_ROOT, else none; "" means none.
+    void setPackRoot(const std::string& dir);
+    const std::string& packRoot() const;  // "" or ends with '/'
+
     // Relative paths are taken under the default root as it is now; a path already listed stays
     // where it is.
     void addSearchPath(const std::string& path, bool front = false);
@@ -45,6 +52,7 @@ class Files {
     std::string resolve(const std::string& path) const;
 
     std::string root_;
+    std::string pack_;
     std::string writable_;
     std::vector<std::string> searchPaths_;
     bool registered_ = false;

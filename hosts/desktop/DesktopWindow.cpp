@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
 #include "engine/input/Touch.h"
 #include "engine/render/SoftwareRenderer.h"
@@ -73,6 +74,10 @@ void DesktopWindow::handle(const SDL_Event& e, HeadlessHost& host) {
                         host.foreground();
                     }
                     break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    focused_ = e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+                    break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                     resized(e.window.data1, e.window.data2);
                     break;
@@ -111,6 +116,8 @@ void DesktopWindow::handle(const SDL_Event& e, HeadlessHost& host) {
         default:
             break;
     }
+    // Sound holds still while the window is not in front, as a phone's does in the background.
+    Audio::instance().setOutputPaused(minimised_ || !focused_);
 }
 
 void DesktopWindow::present() {

@@ -48,6 +48,7 @@ class DesktopWindow {
     std::unique_ptr<SoftwareRenderer> renderer_;
     bool quit_ = false;
     bool minimised_ = false;
+    bool focused_ = true;  // a window manager that never reports focus leaves the sound on
     bool fingerDown_ = false;
 };
 

@@ -31,16 +31,16 @@ bool soundDeviceLikely() {
 
 std::unique_ptr<SdlAudio> SdlAudio::open() {
     if (!soundDeviceLikely()) {
-        log("SdlAudio: no sound device here; the game stays silent");
+        log("SdlAudio: no audio device here, so the game plays without sound");
         return nullptr;
     }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        log("SdlAudio: no audio output (%s); the game stays silent", SDL_GetError());
+        log("SdlAudio: no audio output (%s), so the game plays without sound", SDL_GetError());
         return nullptr;
     }
     Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3);
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        log("SdlAudio: the mixer did not open (%s); the game stays silent", Mix_GetError());
+        log("SdlAudio: the audio device did not open (%s), so the game plays without sound", Mix_GetError());
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
@@ -70,7 +70,10 @@ void SdlAudio::playMusic(const std::string& fullPath, bool loop) {
         refused(fullPath, Mix_GetError());
         return;
     }
-    if (Mix_PlayMusic(music_, loop ? -1 : 0) != 0) refused(fullPath, Mix_GetError());
+    if (Mix_PlayMusic(music_, loop ? -1 : 0) != 0)
+        refused(fullPath, Mix_GetError());
+    else if (paused_)
+        Mix_PauseMusic();
 }
 
 void SdlAudio::stopMusic() {
@@ -97,6 +100,7 @@ void SdlAudio::playEffect(unsigned handle, const std::string& fullPath, bool loo
     if (!c) return;
     int channel = Mix_PlayChannel(-1, c, loop ? -1 : 0);
     if (channel < 0) return;  // every channel busy: this one is dropped
+    if (paused_) Mix_Pause(channel);
     Mix_Volume(channel, static_cast<int>(std::clamp(gain * effects_, 0.0f, 1.0f) * MIX_MAX_VOLUME));
     playing_[handle] = {channel, c};
     // Forget handles whose sound ended long ago.
@@ -111,6 +115,17 @@ void SdlAudio::stopEffect(unsigned handle) {
     if (Mix_Playing(it->second.channel) && Mix_GetChunk(it->second.channel) == it->second.chunk)
         Mix_HaltChannel(it->second.channel);
     playing_.erase(it);
+}
+
+void SdlAudio::setPaused(bool paused) {
+    paused_ = paused;
+    if (paused) {
+        Mix_Pause(-1);
+        Mix_PauseMusic();
+    } else {
+        Mix_Resume(-1);
+        Mix_ResumeMusic();
+    }
 }
 
 void SdlAudio::setVolumes(float music, float effects) {

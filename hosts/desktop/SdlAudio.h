@@ -16,7 +16,7 @@ namespace e2d::host {
 
 class SdlAudio : public Audio::Backend {
   public:
-    // Null (logged) when the machine has no audio output.
+    // Null when the machine has no audio output, said in one line: the game then runs silent.
     static std::unique_ptr<SdlAudio> open();
     ~SdlAudio() override;
 
@@ -25,6 +25,7 @@ class SdlAudio : public Audio::Backend {
     void playEffect(unsigned handle, const std::string& fullPath, bool loop, float gain) override;
     void stopEffect(unsigned handle) override;
     void setVolumes(float music, float effects) override;
+    void setPaused(bool paused) override;
 
   private:
     SdlAudio() = default;
@@ -40,6 +41,7 @@ class SdlAudio : public Audio::Backend {
     std::map<unsigned, Playing> playing_;
     std::set<std::string> refused_;
     float effects_ = 1;
+    bool paused_ = false;
 };
 
 }  // namespace e2d::host

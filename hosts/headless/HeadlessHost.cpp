@@ -85,6 +85,14 @@ std::string BootOptions::defaultAssetRoot() {
 #endif
 }
 
+std::string BootOptions::defaultPackRoot() {
+#ifdef E2D_DEFAULT_PACK_ROOT
+    return E2D_DEFAULT_PACK_ROOT;
+#else
+    return "";
+#endif
+}
+
 // --- life of the host ---
 
 HeadlessHost::HeadlessHost(Entry entry, BootOptions options)
@@ -92,6 +100,7 @@ HeadlessHost::HeadlessHost(Entry entry, BootOptions options)
     Engine& engine = Engine::instance();
     savedFrame_ = engine.deviceFrameSize();
     savedRoot_ = Files::instance().defaultRoot();
+    savedPack_ = Files::instance().packRoot();
     savedLanguage_ = App::currentLanguage();
     LogCapture::clear();
     // A new device: nothing of an earlier run on the engine.
@@ -113,6 +122,7 @@ HeadlessHost::~HeadlessHost() {
     // The store goes back to its default file; nothing of this host's folder stays in use.
     Files::instance().setWritablePath("");
     Files::instance().setDefaultRoot(savedRoot_);
+    Files::instance().setPackRoot(savedPack_);
     Store::open("");
     Store::kill();
     Engine::instance().setDeviceFrameSize(savedFrame_);
@@ -183,6 +193,7 @@ void HeadlessHost::boot() {
 
     Files& files = Files::instance();
     files.setDefaultRoot(options_.assetRoot);
+    files.setPackRoot(options_.packRoot);
     files.setWritablePath(writable_);
     Store::open(storeFile_);
 

@@ -53,6 +53,9 @@ struct BootOptions {
     std::string existingViewName = "headless";
     // The engine's default root; the game adds its own search paths ("res") under it.
     std::string assetRoot = defaultAssetRoot();
+    // The build tree's pack (what the build made from sources: sounds, pictures), looked up after
+    // the asset root under the same relative paths; "" for none.
+    std::string packRoot = defaultPackRoot();
     // "" gives a fresh temporary folder, removed with the host unless keepWritable is set. A folder
     // given here is the test's and is never removed.
     std::string writablePath;
@@ -80,6 +83,7 @@ struct BootOptions {
     BootOptions& presetFloat(const std::string& key, float v);
 
     static std::string defaultAssetRoot();
+    static std::string defaultPackRoot();
     static constexpr std::int64_t kDefaultWallClockStart = 1709544600;  // 2024-03-04 09:30:00 UTC, a Monday
     static constexpr const char* kShellClassPath = "org/tandrel/carcare/AppActivity";
 };
@@ -238,6 +242,7 @@ class HeadlessHost {
     // The device as it was before the host, put back by the destructor.
     Size savedFrame_;
     std::string savedRoot_;
+    std::string savedPack_;
     int savedLanguage_ = 0;
 };
 

@@ -31,6 +31,7 @@ struct FakeBackend : Audio::Backend {
     }
     void stopEffect(unsigned h) override { log_->push_back("stop effect " + std::to_string(h)); }
     void setVolumes(float, float) override {}
+    void setPaused(bool p) override { log_->push_back(p ? "pause" : "go on"); }
     std::vector<std::string>* log_;
 };
 
@@ -163,6 +164,48 @@ TEST_F(AudioTest, MissingFilesAndEmptyNamesNeverFailAndReachNoBackend) {
                          "music " + root_ + "res/sound/bgm.ogg", "stop effect " + std::to_string(found)}));
     EXPECT_TRUE(e2d::LogCapture::contains("sound/none.ogg"));
     EXPECT_EQ(audio().calls()[2], "playEffect  loop=0");
+}
+
+// Losing the front pauses the output; the game's calls go on as ever, and a backend plugged in
+// meanwhile starts paused.
+TEST_F(AudioTest, TheOutputPausesAndGoesOnWhereItWas) {
+    audio().setBackend(std::make_unique<FakeBackend>(&told_));
+    audio().playMusic("sound/bgm.ogg", true);
+    audio().setOutputPaused(true);
+    audio().setOutputPaused(true);  // already paused: nothing more
+    unsigned h = audio().playEffect("sound/click.ogg", true);
+    EXPECT_TRUE(audio().isMusicPlaying());
+    EXPECT_EQ(audio().liveEffects().size(), 1u);
+    audio().setOutputPaused(false);
+    EXPECT_EQ(told_, (std::vector<std::string>{
+                         "music " + root_ + "res/sound/bgm.ogg loop", "pause",
+                         "effect " + std::to_string(h) + " " + root_ + "res/sound/click.ogg", "go on"}));
+    audio().setOutputPaused(true);
+    std::vector<std::string> second;
+    audio().setBackend(std::make_unique<FakeBackend>(&second));
+    EXPECT_EQ(second, (std::vector<std::string>{"pause"}));
+    audio().reset();
+    EXPECT_TRUE(audio().isOutputPaused()) << "the device's state, not the process's";
+    audio().setOutputPaused(false);
+    audio().setBackend(nullptr);  // before `second` goes
+}
+
+// A missing file is reported once a process, however often it is played; a new process reports
+// it again.
+TEST_F(AudioTest, AMissingFileIsLoggedOnceAProcess) {
+    for (int i = 0; i < 3; ++i) {
+        audio().playEffect("sound/none.ogg", true);
+        audio().preloadEffect("sound/none.ogg");
+        audio().playMusic("sound/gone.ogg");
+        audio().playEffect("");
+    }
+    EXPECT_EQ(e2d::LogCapture::count("sound/none.ogg"), 1);
+    EXPECT_EQ(e2d::LogCapture::count("sound/gone.ogg"), 1);
+    EXPECT_EQ(e2d::LogCapture::count("without a file name"), 1);
+    EXPECT_EQ(audio().calls().size(), 12u) << "every call is still recorded";
+    audio().reset();
+    audio().playEffect("sound/none.ogg");
+    EXPECT_EQ(e2d::LogCapture::count("sound/none.ogg"), 2);
 }
 
 TEST_F(AudioTest, PreloadsAreListedOnceAndUnloaded) {

@@ -19,6 +19,8 @@ class FilesTest : public ::testing::Test {
   protected:
     void SetUp() override {
         savedRoot_ = files().defaultRoot();
+        savedPack_ = files().packRoot();
+        files().setPackRoot("");
         files().reset();
         files().setDefaultRoot(tmp_.path());
         files().setWritablePath(tmp_ / "writable");
@@ -27,11 +29,12 @@ class FilesTest : public ::testing::Test {
     void TearDown() override {
         files().reset();
         files().setDefaultRoot(savedRoot_);
+        files().setPackRoot(savedPack_);
         files().setWritablePath("");
     }
     static Files& files() { return Files::instance(); }
     TempDir tmp_;
-    std::string savedRoot_;
+    std::string savedRoot_, savedPack_;
 };
 
 // Start-up puts "res" in front, then "res_cn" in front of it for a Chinese system.
@@ -68,6 +71,47 @@ TEST_F(FilesTest, LookUpFollowsTheSearchPathsThenTheDefaultRoot) {
     std::string absolute = tmp_ / "res/only-res.txt";
     EXPECT_EQ(files().fullPath(absolute), absolute) << "an existing absolute name passes through";
     EXPECT_EQ(files().fullPath(tmp_ / "res/nothing"), "");
+}
+
+// What the build makes from sources sits in the pack, laid out like the asset root: each search
+// path inside the root is looked up in the pack right after the root's own folder.
+TEST_F(FilesTest, ThePackIsLookedUpAfterEachFolderOfTheAssetRoot) {
+    tmp_.write("assets/res_cn/cn.txt", "cn");
+    tmp_.write("assets/res/both.txt", "source");
+    tmp_.write("assets/res/x/source.txt", "s");
+    tmp_.write("pack/res/both.txt", "built");
+    tmp_.write("pack/res/sounds/a.ogg", "a");
+    tmp_.write("pack/res_cn/cn.txt", "built cn");
+    tmp_.write("pack/res_cn/built-cn.txt", "c");
+    tmp_.write("pack/top.txt", "t");
+    tmp_.write("pack/elsewhere/e.txt", "e");
+    tmp_.write("elsewhere/o.txt", "o");
+    files().setDefaultRoot(tmp_ / "assets");
+    files().setPackRoot(tmp_ / "pack");
+    EXPECT_EQ(files().packRoot(), tmp_ / "pack/");
+    files().addSearchPath("res", true);
+    files().addSearchPath("res_cn", true);
+    files().addSearchPath(tmp_ / "elsewhere");  // outside the asset root: not mirrored
+    struct Case {
+        const char* name;
+        std::string want;
+    };
+    const Case cases[] = {
+        {"cn.txt", tmp_ / "assets/res_cn/cn.txt"},
+        {"built-cn.txt", tmp_ / "pack/res_cn/built-cn.txt"},
+        {"both.txt", tmp_ / "assets/res/both.txt"},  // a file of the repository comes first
+        {"sounds/a.ogg", tmp_ / "pack/res/sounds/a.ogg"},
+        {"x/source.txt", tmp_ / "assets/res/x/source.txt"},
+        {"o.txt", tmp_ / "elsewhere/o.txt"},
+        {"e.txt", ""},
+        {"top.txt", tmp_ / "pack/top.txt"},
+        {"missing.ogg", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(files().fullPath(c.name), c.want) << c.name;
+
+    files().setPackRoot("");
+    EXPECT_EQ(files().fullPath("sounds/a.ogg"), "") << "no pack";
+    EXPECT_EQ(files().fullPath("top.txt"), "");
 }
 
 TEST_F(FilesTest, AMissingSearchPathFolderJustFallsThrough) {
