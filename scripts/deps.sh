@@ -7,7 +7,7 @@ packages=(
     cmake ninja-build pkg-config g++ default-jdk-headless clang clang-format
     rapidjson-dev libstb-dev libpng-dev libjpeg62-turbo-dev libfreetype-dev libpixman-1-dev
     libsdl2-dev libsdl2-mixer-dev
-    libvorbis-dev libogg-dev
+    libvorbis-dev libogg-dev sox
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-dejavu-core fonts-wqy-microhei
 )
