@@ -205,7 +205,9 @@ void HeadlessHost::boot() {
 
     if (options_.existingView) engine.setView(View::create(options_.existingViewName));
 
-    // The audio stand-in ends its one-shot effects on frame time.
+    // A process that starts is in front, its sound not held; the audio stand-in ends its one-shot
+    // effects on frame time.
+    Audio::instance().setOutputPaused(false);
     engine.addFrameHook("audio", [](float dt) { Audio::instance().update(dt); });
 
     // Late answers of the shell arrive on the stepped clock, each as its own once-callback.
@@ -295,11 +297,14 @@ void HeadlessHost::adoptApp(std::unique_ptr<App> app) {
     }
 }
 
+// Like a phone, the device holds its sound still while the app is in the background.
 void HeadlessHost::background() {
+    Audio::instance().setOutputPaused(true);
     if (app_) app_->onEnterBackground();
 }
 
 void HeadlessHost::foreground() {
+    Audio::instance().setOutputPaused(false);
     if (app_) app_->onEnterForeground();
 }
 

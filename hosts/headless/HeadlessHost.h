@@ -213,6 +213,8 @@ class HeadlessHost {
     App* app() const { return app_; }
     bool alive() const { return alive_; }
     bool launched() const { return launched_; }
+    // The delegate's handlers; the device's sound output holds still in between
+    // (Audio::isOutputPaused).
     void background();
     void foreground();
     // The process dies: values not flushed are lost, nothing of it writes to the store any more,

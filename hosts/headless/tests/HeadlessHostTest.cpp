@@ -199,6 +199,25 @@ TEST_F(HeadlessHostTest, BackgroundStopsFramesButNotTheClock) {
     EXPECT_EQ(host.frames(), 1u);
 }
 
+// The device's sound holds still in the background and goes on in front; a process that starts
+// and a new device are not held.
+TEST_F(HeadlessHostTest, BackgroundHoldsTheSoundOutput) {
+    {
+        HeadlessHost host(entry());
+        EXPECT_FALSE(Audio::instance().isOutputPaused());
+        host.background();
+        EXPECT_TRUE(Audio::instance().isOutputPaused());
+        host.foreground();
+        EXPECT_FALSE(Audio::instance().isOutputPaused());
+        host.background();
+        host.restart();
+        EXPECT_FALSE(Audio::instance().isOutputPaused()) << "a process that starts is in front";
+        host.background();
+    }
+    HeadlessHost next(entry());
+    EXPECT_FALSE(Audio::instance().isOutputPaused());
+}
+
 TEST_F(HeadlessHostTest, AudioEffectsEndOnFrameTime) {
     HeadlessHost host(entry());
     Audio::instance().playEffect("sound/click.ogg");
