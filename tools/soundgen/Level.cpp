@@ -24,6 +24,37 @@ void fade(std::vector<float>& s, std::size_t count, bool in) {
     }
 }
 
+// A two-pole filter section, run over a copy of the sound for measuring.
+struct Section {
+    double b0, b1, b2, a1, a2;
+    double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+    double run(double x) {
+        double y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+        x2 = x1, x1 = x, y2 = y1, y1 = y;
+        return y;
+    }
+};
+
+// What the ear weighs, as broadcast loudness meters do: a shelf of +4 dB above about 1.5 kHz (the
+// ear is keenest there) and a cut below about 60 Hz (heard faintly). So a high twinkle and a low hum
+// end up sounding alike loud, not measuring alike.
+std::vector<double> weighted(const std::vector<float>& s, int rate) {
+    const double gain = std::pow(10.0, 4.0 / 40), w = 2 * kPi * 1500 / rate;
+    const double cw = std::cos(w), alpha = std::sin(w) / 2 * std::sqrt(2.0),
+                 root = 2 * std::sqrt(gain) * alpha;
+    const double a0 = (gain + 1) - (gain - 1) * cw + root;
+    Section shelf{gain * ((gain + 1) + (gain - 1) * cw + root) / a0,
+                  -2 * gain * ((gain - 1) + (gain + 1) * cw) / a0,
+                  gain * ((gain + 1) + (gain - 1) * cw - root) / a0, 2 * ((gain - 1) - (gain + 1) * cw) / a0,
+                  ((gain + 1) - (gain - 1) * cw - root) / a0};
+    const double hw = 2 * kPi * 60 / rate, hcw = std::cos(hw), halpha = std::sin(hw) / (2 * 0.5),
+                 h0 = 1 + halpha;
+    Section cut{(1 + hcw) / 2 / h0, -(1 + hcw) / h0, (1 + hcw) / 2 / h0, -2 * hcw / h0, (1 - halpha) / h0};
+    std::vector<double> out(s.size());
+    for (std::size_t i = 0; i < s.size(); ++i) out[i] = cut.run(shelf.run(s[i]));
+    return out;
+}
+
 // Samples above kLimitFrom bend smoothly towards the ceiling and never reach it.
 float limit(double x) {
     double a = std::fabs(x);
@@ -38,12 +69,13 @@ float limit(double x) {
 Levels measure(const std::vector<float>& s, int rate) {
     Levels out;
     const std::size_t block = std::max<std::size_t>(1, static_cast<std::size_t>(kBlockSeconds * rate));
+    const std::vector<double> heard = weighted(s, rate);
     std::vector<double> blocks;
     for (std::size_t start = 0; start < s.size(); start += block) {
         std::size_t end = std::min(s.size(), start + block);
         double sum = 0;
         for (std::size_t i = start; i < end; ++i) {
-            sum += static_cast<double>(s[i]) * s[i];
+            sum += heard[i] * heard[i];
             out.peak = std::max(out.peak, std::fabs(static_cast<double>(s[i])));
         }
         blocks.push_back(sum / static_cast<double>(end - start));

@@ -7,8 +7,9 @@
 
 namespace soundgen {
 
-// The loudness every sound is brought to: the mean square of its sounding part, in dB of full
-// scale, and the ceiling no sample goes above.
+// The loudness every sound is brought to: the mean square of its sounding part weighted as the ear
+// hears (more above 1.5 kHz, less below 60 Hz), in dB of full scale, and the ceiling no sample goes
+// above.
 constexpr double kTargetLoudness = -18.0;
 constexpr double kPeakCeiling = 0.89;  // -1 dBFS, room for the encoder's small overshoots
 
