@@ -6,6 +6,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/layout/LayoutJson.h"
+#include "engine/scene/Engine.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
@@ -326,6 +327,7 @@ void Timeline::play(const std::string& name, bool loop, EndCallback onEnd) {
     loop_ = loop;
     elapsed_ = 0;
     state_ = State::Playing;
+    playedIn_ = Engine::instance().frames();
     playEnd_ = std::move(onEnd);
     show(data_->animations[static_cast<std::size_t>(index)].start);
 }
@@ -406,6 +408,7 @@ void Timeline::start(Node* target) {
 
 double Timeline::run(double dt) {
     if (isStopped() || state_ != State::Playing) return 0;
+    if (playedIn_ == Engine::instance().frames()) return 0;  // played earlier in this frame
     const double total = animationSeconds(current_);
     elapsed_ += std::max(0.0, dt);
     if (elapsed_ + kTimeEpsilon < total) {

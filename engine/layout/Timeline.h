@@ -84,8 +84,9 @@ class Timeline : public Action {
     State state_ = State::Idle;
     int current_ = -1;
     bool loop_ = false;
-    double elapsed_ = 0;  // seconds into the current animation
-    double shown_ = 0;    // the frame shown last
+    double elapsed_ = 0;          // seconds into the current animation
+    double shown_ = 0;            // the frame shown last
+    unsigned long playedIn_ = 0;  // the engine frame of the last play: it moves from the next one
     EndCallback endCallback_;
     EndCallback playEnd_;
     std::vector<Node*> found_;  // the targets of the frame being shown

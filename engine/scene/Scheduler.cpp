@@ -4,6 +4,7 @@
 
 #include "engine/actions/Action.h"
 #include "engine/base/Log.h"
+#include "engine/scene/Engine.h"
 
 namespace e2d {
 
@@ -41,7 +42,7 @@ void Scheduler::schedule(TimerFn fn, const void* target, float interval, unsigne
     t->repeat = repeat;
     t->delay = delay;
     t->paused = paused;
-    t->fresh = updating_;
+    t->madeIn = Engine::instance().frames();
     timers_.push_back(std::move(t));
 }
 
@@ -79,10 +80,11 @@ void Scheduler::update(float dt) {
     bool outer = !updating_;
     updating_ = true;
     std::size_t n = timers_.size();
+    const unsigned long frame = Engine::instance().frames();
     for (std::size_t i = 0; i < n; ++i) {
         std::shared_ptr<Timer> t = timers_[i];  // the callback may drop it from the list
         if (t->dead || t->paused) continue;
-        if (t->fresh) continue;
+        if (t->madeIn == frame) continue;  // made earlier in this frame
         if (t->owner && !t->owner->isActive()) continue;
         t->elapsed += dt;
         t->since += dt;
@@ -103,7 +105,6 @@ void Scheduler::update(float dt) {
     }
     if (outer) {
         updating_ = false;
-        for (auto& t : timers_) t->fresh = false;
         compact();
     }
 }

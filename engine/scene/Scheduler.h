@@ -8,9 +8,10 @@
 // Timing: a timer counts from the moment it is scheduled; the first call comes after its delay, or
 // after one interval when it has no delay; it fires at most once a frame, with the seconds since
 // its last call. What a frame runs past the due time counts towards the next call unless it is a
-// whole interval or more, so a long frame gives one late call, not several. A timer made during an
-// update counts from the next update. Negative intervals and delays count as zero (logged); an
-// interval of 0 fires every frame.
+// whole interval or more, so a long frame gives one late call, not several. A timer made while a
+// frame runs (its actions, its timers, its hooks, its scene switch) or between two frames counts
+// from the next frame: the engine's one rule for work made during a frame. Negative intervals and delays
+// count as zero (logged); an interval of 0 fires every frame.
 
 #include <cstdint>
 #include <memory>
@@ -62,9 +63,9 @@ class Scheduler {
         float delay = 0;
         bool paused = false;
         bool dead = false;
-        bool fresh = false;  // made during the running update
-        double elapsed = 0;  // towards the next call
-        double since = 0;    // since the last call
+        unsigned long madeIn = 0;  // the engine frame it was made in: it counts from the next one
+        double elapsed = 0;        // towards the next call
+        double since = 0;          // since the last call
         bool delayDone = false;
         unsigned fired = 0;
     };

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "LayoutFixture.h"
+#include "engine/actions/Actions.h"
 #include "engine/layout/LayoutReader.h"
 #include "engine/ui/ImageView.h"
 
@@ -208,6 +209,28 @@ TEST_F(TimelineTest, DurationsComeFromTheFileOnTheSteppedClock) {
     EXPECT_EQ(tl->duration("nope"), 0.0f);
     EXPECT_FLOAT_EQ(tl->frameRate(), 60.0f);
     EXPECT_EQ(tl->animationNames(), (std::vector<std::string>{"once", "half", "loop", "still"}));
+}
+
+TEST_F(TimelineTest, APlayFromAnEarlierActionOfTheFrameMovesFromTheNextFrame) {
+    // The caller's actions step before the timeline's: it got its first action first.
+    Node* caller = Node::create();
+    scene_->addChild(caller);
+    Node* node = Node::create();
+    scene_->addChild(node);
+    Timeline* tl = Timeline::create("ui/Timed.csb");
+    ASSERT_NE(tl, nullptr);
+    int playedIn = -1, endedIn = -1;
+    caller->runAction(e2d::Sequence::create({e2d::Delay::create(0.5f), e2d::Call::create([&] {
+                                                 playedIn = frame();
+                                                 tl->play("half", false,
+                                                          [&](const std::string&) { endedIn = frame(); });
+                                             })}));
+    node->runAction(tl);
+    steps(30);
+    ASSERT_NE(playedIn, -1);
+    EXPECT_EQ(tl->currentFrame(), 60) << "the frame of the play shows the first frame";
+    steps(40);
+    EXPECT_EQ(endedIn - playedIn, 30) << "half lasts 30 frames from the one after its play";
 }
 
 TEST_F(TimelineTest, TracksInterpolateBetweenKeyFramesAndHoldOutsideThem) {

@@ -142,6 +142,33 @@ const Case kCases[] = {
      3,
      {2, 3},
      {}},
+    {"a timer made during the action pass counts from the next frame",
+     [](e2d::Node* n, Calls& c) {
+         auto rec = c.record();
+         // The action fires in frame 1, before that frame's timers.
+         n->runAction(CallNow::create([n, rec] { n->scheduleOnce(rec, 0.5f, "late"); }));
+     },
+     120,
+     {31},
+     {0.5f}},
+    {"an every-frame timer made during the action pass is first called in the next frame",
+     [](e2d::Node* n, Calls& c) {
+         auto rec = c.record();
+         n->runAction(CallNow::create([n, rec] { n->schedule(rec, 0, "late"); }));
+     },
+     3,
+     {2, 3},
+     {kFrame, kFrame}},
+    {"a keyed callback made during the action pass counts from the next frame",
+     [](e2d::Node* n, Calls& c) {
+         auto rec = c.record();
+         n->runAction(CallNow::create([rec] {
+             e2d::Engine::instance().scheduler().schedule(rec, &gTarget, 0.02f, 0, 0, false, "clear");
+         }));
+     },
+     30,
+     {3},
+     {}},
     {"a keyed callback runs while the scenes are switched under it",
      [](e2d::Node*, Calls& c) {
          auto& e = e2d::Engine::instance();
