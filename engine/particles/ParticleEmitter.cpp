@@ -76,8 +76,12 @@ bool ParticleEmitter::initWithConfig(const ParticleConfig& config) {
     seed_ = fnv1a64(config_.file) ^ (nextEmitterNumber() * 0x9E3779B97F4A7C15ull);
     random_.reseed(seed_);
     particles_.reserve(static_cast<std::size_t>(std::min(config_.maxParticles, 256)));
-    startSchedule();
     return true;
+}
+
+void ParticleEmitter::onEnter() {
+    Node::onEnter();
+    startSchedule();  // made on every entry: a removal with clean-up took the last one away
 }
 
 void ParticleEmitter::startSchedule() {

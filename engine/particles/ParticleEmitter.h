@@ -81,6 +81,7 @@ class ParticleEmitter : public Node {
 
     // One frame of the simulation; the schedule calls it.
     void update(float dt);
+    void onEnter() override;
     void draw(RenderContext& ctx, const Affine& world, uint8_t opacity, Color3B color) override;
 
     static constexpr const char* kScheduleKey = "ParticleEmitter.update";

@@ -85,14 +85,18 @@ bool SkeletonNode::initNode() {
     }
     if (data_->hasBounds()) setContentSize(data_->bounds().size);
     buildPieces();
+    return true;
+}
 
+void SkeletonNode::onEnter() {
+    Node::onEnter();
+    // Made on every entry: a removal with clean-up took the last one away.
     schedule(
         [this](float dt) {
             Ref<SkeletonNode> keep(this);  // a listener may remove the last reference
             tracks_.update(dt);
         },
         0, kUpdateKey);
-    return true;
 }
 
 void SkeletonNode::buildPieces() {

@@ -2,8 +2,9 @@
 // A skeleton on the stage: a skeleton file and its atlas, animations played by name on numbered
 // tracks (SkeletonTracks states the rules of tracks, queues, events and ends), one skin at a time.
 //
-// - Time: an every-frame schedule on the node moves the tracks on, so a paused node, one off the
-//   stage, or one in a covered scene holds its time; removal with clean-up stops it for good.
+// - Time: an every-frame schedule on the node, made on every entry, moves the tracks on, so a
+//   paused node, one off the stage, or one in a covered scene holds its time; removal with clean-up
+//   stops it until the node is added again.
 // - Drawing: the region attachments of the current skin (the default skin filling in what it lacks)
 //   in the setup pose, in slot order, from the atlas page pictures (placeholders when a picture is
 //   missing). The skeleton's origin is the node's origin; the content size is the size of the
@@ -69,6 +70,7 @@ class SkeletonNode : public Node {
     std::size_t pieceCount() const { return pieces_.size(); }
 
     void draw(RenderContext& ctx, const Affine& world, uint8_t opacity, Color3B color) override;
+    void onEnter() override;
 
   private:
     SkeletonNode(SkeletonData* data, SkeletonAtlas* atlas);

@@ -248,6 +248,17 @@ TEST_F(ParticleTest, NothingMovesOffTheStage) {
     EXPECT_TRUE(e->isActive());
 }
 
+TEST_F(ParticleTest, AnEmitterRemovedWithCleanUpAndAddedAgainCarriesOn) {
+    e2d::Ref<ParticleEmitter> e(add("continuous.plist"));
+    steps(10);
+    const float before = e->elapsed();
+    e->removeFromParent(true);
+    scene_->addChild(e.get());
+    steps(10);
+    EXPECT_NEAR(e->elapsed(), before + 10 * (1.0f / 60), 1e-4);
+    EXPECT_GT(e->particleCount(), 0u);
+}
+
 TEST_F(ParticleTest, ABatchSharesOneBudgetAmongItsEmitters) {
     ParticleEmitter* first = ParticleEmitter::create("continuous.plist");
     auto* batch = e2d::ParticleBatch::createWithTexture(first->texture(), 10);

@@ -300,6 +300,8 @@ TEST_F(SkeletonTracksTest, ANodeThatDoesNotRunHoldsItsTime) {
              e2d::Engine::instance().applyPendingSwitch();
          }},
         {"off the stage", [&] { n->removeFromParent(false); }, [&] { scene_->addChild(n); }},
+        {"removed with clean-up and added again", [&] { n->removeFromParent(true); },
+         [&] { scene_->addChild(n); }},
     };
     double expected = at;
     for (const Case& c : cases) {
