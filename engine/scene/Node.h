@@ -123,8 +123,8 @@ class Node : public Object {
     Action* actionByTag(int tag) const;
     std::size_t runningActionCount() const;
     // Holds this node's own actions, schedules and listeners (not its children's).
-    void pause();
-    void resume();
+    virtual void pause();
+    virtual void resume();
     bool isPaused() const { return paused_; }
     // Running and not paused: what decides whether its actions, schedules and listeners run.
     bool isActive() const { return running_ && !paused_; }

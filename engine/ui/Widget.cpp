@@ -132,6 +132,31 @@ void Widget::ended(const Touch& t, bool cancelled) {
     }
 }
 
+void Widget::cancelTouches() {
+    if (held_.empty()) return;
+    Ref<Widget> hold(this);  // a handler may remove and destroy this widget
+    std::map<int, bool> held;
+    held.swap(held_);
+    for (const auto& entry : held) {
+        Touch t;
+        t.id = entry.first;
+        t.start = touchStart_;
+        t.previous = t.location = touchEnd_ = touchMove_;
+        touchEnded(t);
+        fire(TouchEventType::CANCELED);
+    }
+}
+
+void Widget::pause() {
+    Node::pause();
+    cancelTouches();
+}
+
+void Widget::setVisible(bool visible) {
+    Node::setVisible(visible);
+    if (!visible) cancelTouches();
+}
+
 void Widget::fire(TouchEventType type) {
     if (!touchHandler_) return;
     auto fn = touchHandler_;

@@ -12,6 +12,8 @@
 // - A claimed touch stays with the widget wherever it moves. Its release reports ENDED, then a
 //   click, when it lands inside the widget and the widget is still enabled and shown; otherwise,
 //   and when the touch is cancelled, it reports CANCELED.
+// - A widget paused or hidden while it holds touches cancels them at once (CANCELED, no click) and
+//   ignores the rest of those touches: a paused widget hears nothing more, so it would stay pressed.
 // - Every finger that begins on the widget reaches the handler; the game ignores what it must.
 // - The listener stays registered while the widget lives, so a widget removed and added again
 //   takes touches as soon as it is back on the stage.
@@ -74,6 +76,8 @@ class Widget : public Node {
 
     void onEnter() override;
     void onExit() override;
+    void pause() override;
+    void setVisible(bool visible) override;
 
   protected:
     Widget();
@@ -101,6 +105,7 @@ class Widget : public Node {
     void moved(const Touch& t);
     void ended(const Touch& t, bool cancelled);
     void fire(TouchEventType type);
+    void cancelTouches();
     void registerListener();
 
     Ref<TouchListener> listener_;

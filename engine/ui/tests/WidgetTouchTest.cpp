@@ -249,6 +249,32 @@ TEST_F(WidgetTouch, ATouchHeldWhileTheWidgetLeavesTheStageIsForgotten) {
     EXPECT_EQ(log_.joined(), "button:began button:began button:ended button:click");
 }
 
+TEST_F(WidgetTouch, AWidgetPausedOrHiddenWhileHeldCancelsTheTouchAtOnce) {
+    struct Case {
+        const char* name;
+        std::function<void(Panel*)> hold, release;
+    };
+    const Case cases[] = {
+        {"paused", [](Panel* b) { b->pause(); }, [](Panel* b) { b->resume(); }},
+        {"hidden", [](Panel* b) { b->setVisible(false); }, [](Panel* b) { b->setVisible(true); }},
+    };
+    for (const Case& c : cases) {
+        build();
+        touch(TouchPhase::Began, {150, 150});
+        EXPECT_TRUE(button_->isPressed()) << c.name;
+        c.hold(button_);
+        EXPECT_FALSE(button_->isPressed()) << c.name;
+        EXPECT_EQ(log_.joined(), "button:began button:canceled") << c.name;
+        c.release(button_);
+        touch(TouchPhase::Ended, {150, 150});
+        EXPECT_EQ(log_.joined(), "button:began button:canceled") << c.name << ": the rest of that touch";
+        tap({150, 150});
+        EXPECT_EQ(log_.joined(), "button:began button:canceled button:began button:ended button:click")
+            << c.name;
+        teardownCase();
+    }
+}
+
 TEST_F(WidgetTouch, AWidgetThatDestroysItselfInItsHandlerIsSafe) {
     build();
     Panel* below = addPanel("below", Rect(0, 0, 960, 640));
