@@ -97,9 +97,10 @@ void Engine::applyPendingSwitch() {
             std::any_of(stack_.begin(), stack_.end(), [&](const Ref<Scene>& s) { return s == old; });
         if (!stillStacked) old->cleanup();
     }
-    running_.reset();
-    old.reset();  // a replaced or popped scene is destroyed before the next one enters
+    // From here on the new scene is the running one, also while the old one is destroyed: a
+    // destructor that asks for the running scene never gets the dying one, nor nothing.
     running_ = next;
+    old.reset();  // a replaced or popped scene nobody else holds is destroyed before the new one enters
     if (next) next->enterTree_();
 }
 

@@ -6,9 +6,10 @@
 //   2. timers (node schedules and keyed engine callbacks) advance, in registration order;
 //   3. frame hooks run (the audio stand-in, drawing, saved pictures), in the order added;
 //   4. scene switches requested so far take effect: the old scene exits (and, when it left the
-//      stack, is cleaned up and destroyed) before the new one enters, and runningScene() is the
-//      new scene during its entry; a switch requested during that exit or entry waits for the
-//      next frame;
+//      stack, is cleaned up and, unless something else holds it, destroyed) before the new one
+//      enters; runningScene() is the old scene during its exit and clean-up and the new one from
+//      then on: during the old one's destruction, the new one's entry, and whenever a still-held
+//      old scene dies later; a switch requested during that exit or entry waits for the next frame;
 //   5. the autorelease pool drains.
 // Input arrives between frames. While the loop is stopped (the app is in the background) no frame
 // runs. The stack keeps one reference to each scene on it.

@@ -126,6 +126,70 @@ TEST_F(SceneStack, DuringItsEntryTheNewSceneIsTheRunningOne) {
     EXPECT_TRUE(oldGone);
 }
 
+// Notes the running scene when it exits and when it is destroyed.
+class SeesRunning : public e2d::Node {
+  public:
+    static SeesRunning* create(e2d::Scene** atExit, e2d::Scene** atDeath) {
+        auto* n = new SeesRunning(atExit, atDeath);
+        n->autorelease();
+        return n;
+    }
+    ~SeesRunning() override { *atDeath_ = e2d::Engine::instance().runningScene(); }
+    void onExit() override {
+        Node::onExit();
+        *atExit_ = e2d::Engine::instance().runningScene();
+    }
+
+  private:
+    SeesRunning(e2d::Scene** atExit, e2d::Scene** atDeath) : atExit_(atExit), atDeath_(atDeath) {}
+    e2d::Scene** atExit_;
+    e2d::Scene** atDeath_;
+};
+
+TEST_F(SceneStack, TheRunningSceneIsTheOldOneUntilItHasExitedAndTheNewOneWhileTheOldOneDies) {
+    struct Case {
+        const char* name;
+        bool push, held;  // the old scene pushed over the new one (then popped); kept by a holder
+    };
+    const Case cases[] = {{"replaced", false, false},
+                          {"popped", true, false},
+                          {"replaced while something holds it", false, true}};
+    for (const Case& c : cases) {
+        ProbeScene* first = start("first");
+        ProbeScene* old = first;
+        ProbeScene* next = scene("next");
+        if (c.push) {
+            next = first;
+            old = scene("top");
+            engine().pushScene(old);
+            steps(1);
+        }
+        e2d::Scene *atExit = nullptr, *atDeath = nullptr;
+        old->addChild(SeesRunning::create(&atExit, &atDeath));
+        int oldTicks = 0;
+        old->schedule([&](float) { ++oldTicks; }, 0, "tick");
+        e2d::Ref<e2d::Scene> holder;
+        if (c.held) holder = old;
+        if (c.push)
+            engine().popScene();
+        else
+            engine().replaceScene(next);
+        steps(1);
+        EXPECT_EQ(atExit, old) << c.name;
+        EXPECT_EQ(engine().runningScene(), next) << c.name;
+        if (!c.held) {
+            EXPECT_EQ(atDeath, next) << c.name << ": destroyed in the switch";
+            continue;
+        }
+        EXPECT_EQ(atDeath, nullptr) << c.name << ": still held";
+        const int ticks = oldTicks;
+        steps(10);
+        EXPECT_EQ(oldTicks, ticks) << c.name << ": a held old scene runs nothing";
+        holder.reset();
+        EXPECT_EQ(atDeath, next) << c.name << ": it dies while the new scene runs";
+    }
+}
+
 TEST_F(SceneStack, SwitchesRequestedInsideCallbacks) {
     struct Case {
         const char* name;
