@@ -1,7 +1,8 @@
 // The armature node's speed: one figure of six bones (body, head, two arms, two legs, each a 64 x 64
 // picture) looping a 30-frame movement that keys every bone, stepped one frame and drawn by the
 // software renderer into a 256 x 256 frame; the same drawn into a context that only counts, for the
-// node's own part; and 100 such figures stepped together. Goals: 20 µs or less for one stepped and
+// node's own part; the frame without the figure, for the renderer's own share; and 100 figures
+// stepped together. Goals: 20 µs or less for one stepped and
 // drawn, 1 ms or less for 100 stepped.
 
 #include <benchmark/benchmark.h>
@@ -106,9 +107,10 @@ class CountingContext : public e2d::RenderContext {
     void popClip() override {}
 };
 
+// 0: the same frame without the figure, the renderer's own share (clearing the frame).
 void BM_ArmatureStepAndRender(benchmark::State& state) {
     e2d::Scene* scene = setUp();
-    figure(scene, 128, 128);
+    if (state.range(0)) figure(scene, 128, 128);
     e2d::Ref<e2d::View> view(e2d::View::create("bench"));
     view->setFrameSize(e2d::Size(256, 256));
     view->setDesignResolution(256, 256, e2d::FitPolicy::ShowAll);
@@ -120,7 +122,7 @@ void BM_ArmatureStepAndRender(benchmark::State& state) {
     }
     e2d::Engine::instance().reset();
 }
-BENCHMARK(BM_ArmatureStepAndRender)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ArmatureStepAndRender)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 void BM_ArmatureStepAndDrawCalls(benchmark::State& state) {
     e2d::Scene* scene = setUp();

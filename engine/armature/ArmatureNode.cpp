@@ -70,7 +70,7 @@ ArmatureNode* ArmatureNode::create(const std::string& name) {
 }
 
 bool ArmatureNode::initWithName(const std::string& name) {
-    if (!init()) return false;
+    if (!Node::init()) return false;  // not a kind's own init, which may itself call this
     ArmatureData* data = ArmatureDataCache::instance().find(name);
     if (!data) {
         log("ArmatureNode: no armature \"%s\" (add its file to the armature data cache first)", name.c_str());
