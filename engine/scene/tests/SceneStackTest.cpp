@@ -170,6 +170,8 @@ TEST_F(SceneStack, TheRunningSceneIsTheOldOneUntilItHasExitedAndTheNewOneWhileTh
         old->schedule([&](float) { ++oldTicks; }, 0, "tick");
         e2d::Ref<e2d::Scene> holder;
         if (c.held) holder = old;
+        e2d::Ref<e2d::Scene> keepNext(next);
+        e2d::AutoreleasePool::drain();  // the probe belongs to its scene alone
         if (c.push)
             engine().popScene();
         else
