@@ -2,12 +2,19 @@
 
 #include "data/Face.h"
 #include "engine/base/Log.h"
+#include "menus/ShopForm.h"
 
 namespace later {
 
 bool openShop(Form* /*menu*/) {
-    e2d::log("NavMenuForm: there is no shop yet; nothing opens");
-    return false;
+    ShopForm* shop = ShopForm::create();
+    if (!shop) {
+        e2d::log("NavMenuForm: the shop could not be built; nothing opens");
+        return false;
+    }
+    shop->setCallback([] {});
+    shop->show();
+    return true;
 }
 
 bool openEggShow(Form* /*menu*/, int eggType, int prizeEggId) {

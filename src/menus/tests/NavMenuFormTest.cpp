@@ -614,6 +614,12 @@ TEST(NavMenuFormTest, DuringTheFirstGuideTheMarkerFollowsTheStepAndTheMenuWaits)
     EXPECT_FALSE(HeadlessHost::isEffectivelyVisible(overlay->clickMarker()));
     g.host.advance(0.55);
     EXPECT_EQ(g.nav->getFirstGuidTag(), 1);
+    // The shop it opened is left with the back key (the marker goes back to the board), and the
+    // marker hidden, before the menu is tried.
+    g.host.advance(0.5);
+    g.host.pressBack();
+    g.host.advance(0.5);
+    overlay->autoHideGuide();
 
     // The guide is over: the hall lets the menu open and shows the corner.
     saves()->setBoolSave(SAVE_ID_BOOL_IS_FIRST_GUID, false);
