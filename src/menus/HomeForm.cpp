@@ -12,6 +12,7 @@
 #include "engine/scene/Engine.h"
 #include "engine/skeleton/SkeletonNode.h"
 #include "game/GameScene.h"
+#include "menus/ShowEggDialogForm.h"
 #include "platform/KivSDK.h"
 
 namespace {
@@ -65,8 +66,10 @@ bool HomeForm::init() {
 }
 
 void HomeForm::showEgg(e2d::Object*) {
-    // The egg show is not in the game yet; the prize would be drawn at random whatever the sender says.
-    delayExecute(this, 0.5f, [] { e2d::log("HomeForm::showEgg: there is no egg show yet; nothing opens"); });
+    // Over the title every egg draws its prize at random, whatever the sender says.
+    delayExecute(this, 0.5f, [] {
+        if (ShowEggDialogForm* egg = ShowEggDialogForm::create()) egg->show();
+    });
 }
 
 e2d::SkeletonNode* HomeForm::makeSkeleton(const std::string& stem) {

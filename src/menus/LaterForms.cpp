@@ -3,6 +3,7 @@
 #include "data/Face.h"
 #include "engine/base/Log.h"
 #include "menus/ShopForm.h"
+#include "menus/ShowEggDialogForm.h"
 
 namespace later {
 
@@ -18,9 +19,16 @@ bool openShop(Form* /*menu*/) {
 }
 
 bool openEggShow(Form* /*menu*/, int eggType, int prizeEggId) {
-    e2d::log("NavMenuForm: there is no egg show yet; egg type %d (prize %d) is not shown", eggType,
-             prizeEggId);
-    return false;
+    ShowEggDialogForm* egg = ShowEggDialogForm::create();
+    if (!egg) {
+        e2d::log("NavMenuForm: the egg show could not be built; egg type %d is not shown", eggType);
+        return false;
+    }
+    egg->setEType(eggType);
+    egg->show();
+    // Set after show, as both the egg's look and the draw read it later.
+    if (prizeEggId >= 1) egg->setEggId(prizeEggId);
+    return true;
 }
 
 bool openPhoto(Form* /*menu*/, int windowId) {

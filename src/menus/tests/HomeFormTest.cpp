@@ -22,6 +22,7 @@
 #include "hosts/headless/HeadlessHost.h"
 #include "menus/HomeForm.h"
 #include "menus/NavMenuForm.h"
+#include "menus/ShowEggDialogForm.h"
 #include "ui/UIManager.h"
 
 namespace hometest {
@@ -327,9 +328,16 @@ TEST(TitleTest, TheMiniGameIconAndEggRequestsLeaveTheTitleAsItIs) {
     EXPECT_TRUE(touchable("Img_MiniGame", host));
     EXPECT_TRUE(e2d::LogCapture::contains("no mini games yet"));
 
+    // An egg over the title draws at random whatever its type, half a second later.
     e2d::Notifications::instance().post("ENotify_ShowEgg", e2d::IntValue::create(3));
-    host.advance(0.5);
-    EXPECT_TRUE(e2d::LogCapture::contains("no egg show yet"));
+    host.advance(0.45);
+    EXPECT_EQ(UIManager::getInstance()->findForm(WINDOW_ID_SHOW_EGG_DIALOG), nullptr);
+    host.advance(0.1);
+    auto* egg =
+        dynamic_cast<ShowEggDialogForm*>(UIManager::getInstance()->findForm(WINDOW_ID_SHOW_EGG_DIALOG));
+    ASSERT_NE(egg, nullptr);
+    EXPECT_EQ(egg->getEggId(), 0);
+    EXPECT_EQ(egg->getEType(), 0);
     EXPECT_EQ(host.runningScene(), titleScene);
     EXPECT_EQ(host.sceneCount(), 1u);
     EXPECT_TRUE(titleMusicPlays());
