@@ -366,14 +366,26 @@ void ShopForm::onDayEgg() {
         }
         return;
     }
+    // The egg is paid for only once its show is up: an egg that cannot be shown costs nothing.
+    if (!openEggShow(kDayEggType)) {
+        e2d::log("ShopForm: no egg show opened for the daily egg; nothing is charged");
+        return;
+    }
     sendEvent(kDayEggEvent);
     setTouch(dayButton_, false);
     save()->setBoolSave(SAVE_ID_BOOL_IS_BUY_DAY_EGG, true);
     save()->setIntSave(SAVE_ID_INT_COIN, coins - kDayEggPrice);
     e2d::Notifications::instance().post(Notify::kRefresh);
     save()->setIntSave(SAVE_ID_INT_DAY_EGG_GET_TIME, today());
-    e2d::Notifications::instance().post(Notify::kShowEgg, e2d::IntValue::create(kDayEggType));
     closeForm(nullptr);
+}
+
+bool ShopForm::openEggShow(int eggType) {
+    UIManager* forms = UIManager::getInstance();
+    const Form* before = forms->findForm(WINDOW_ID_SHOW_EGG_DIALOG);
+    e2d::Notifications::instance().post(Notify::kShowEgg, e2d::IntValue::create(eggType));
+    const Form* after = forms->findForm(WINDOW_ID_SHOW_EGG_DIALOG);
+    return after && after != before;
 }
 
 void ShopForm::onEggTab() {

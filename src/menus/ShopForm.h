@@ -7,6 +7,7 @@
 // - Two 1-s timers keep the free egg's countdown and the daily egg's time to midnight; each stops
 //   itself once its egg is ready, and both end with the form.
 // - "Bought today" compares the whole date, not only the day of the month.
+// - The daily egg is charged only once its egg show is up; when none opens, nothing is taken.
 
 #include <functional>
 #include <string>
@@ -66,6 +67,8 @@ class ShopForm : public Form {
     void onFreeEgg();
     void onDayEgg();
     void onEggTab();
+    // Posts "ENotify_ShowEgg"; true when a new egg show came up for it.
+    bool openEggShow(int eggType);
     void onClose(e2d::ui::Widget* button, e2d::ui::TouchEventType type);
     void showBadges(bool on);
     bool boughtToday() const;
