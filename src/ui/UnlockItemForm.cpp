@@ -191,6 +191,14 @@ void UnlockItemForm::unlockWithCoins() {
                  static_cast<int>(itemCategory_), itemType_, itemId_);
         return;
     }
+    if (s.key.empty()) {
+        // Coins for an item without a key would buy nothing that stays unlocked.
+        e2d::log(
+            "UnlockItemForm: item of category %d, type %d, id %d has no key; nothing unlocked, no coins "
+            "taken",
+            static_cast<int>(itemCategory_), itemType_, itemId_);
+        return;
+    }
     SaveManage* save = SaveManage::getInstance();
     const int coins = save->getIntSave(SAVE_ID_INT_COIN, 0);
 

@@ -9,7 +9,8 @@
 //   category 1, type 1..3: the tool of that kind and id (first picture, Price);
 //   category 1, type 0:    the hall station of that id (second picture, Price);
 //   category 2, type 1..6: the decoration of that id (first picture, Coin).
-// Any other combination selects nothing: no picture or price, and the unlock button does nothing.
+// Any other combination selects nothing: no picture or price, and the unlock button does nothing;
+// nor does it for an item without a key (no coins are taken).
 
 #include <string>
 

@@ -7,6 +7,7 @@
 #include "core/Permission.h"
 #include "core/SaveManage.h"
 #include "data/ItemList.h"
+#include "engine/base/Log.h"
 #include "engine/storage/Store.h"
 #include "engine/ui/Widget.h"
 #include "ui/UnlockItemForm.h"
@@ -215,6 +216,19 @@ TEST_F(UnlockItemFormTest, APriceOf0OrNoRecordMakesTheUnlockButtonDoNothing) {
         EXPECT_EQ(form(WINDOW_ID_UNLOCK_ITEM), dialog);
         dialog->removeFromParent();
     }
+}
+
+TEST_F(UnlockItemFormTest, AnItemWithoutAKeyTakesNoCoins) {
+    Decoration* tyre = ItemList::getInstance()->getDecorationByID(kCoinTyre);
+    ASSERT_NE(tyre, nullptr);
+    tyre->setKey("");  // the records go with the host's process
+    setCoins(500);
+    open(kDecoration, tyre->getType(), kCoinTyre);
+    ASSERT_TRUE(host.tap("Img_Unlock_Item"));
+    host.advance(0.5);
+    EXPECT_EQ(coins(), 500);
+    EXPECT_EQ(form(WINDOW_ID_BUY_SUCCESS), nullptr) << "nothing was bought";
+    EXPECT_TRUE(e2d::LogCapture::contains("has no key; nothing unlocked, no coins taken"));
 }
 
 TEST_F(UnlockItemFormTest, TheUnlockButtonRestsForALittleWhileAfterATap) {
