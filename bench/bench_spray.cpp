@@ -30,6 +30,9 @@ e2d::host::BootOptions guideDone() {
     e2d::host::BootOptions options;
     options.assetRoot = E2D_SOURCE_ROOT;
     options.presetBool("SAVE_ID_BOOL_IS_FIRST_INSTALL", true);
+    // Signed in on the host's default date (4 March): no login reward over the hall.
+    options.presetInt("Enum_SaveID_LoginMonth", 2);
+    options.presetInt("Enum_SaveID_LoginDate", 4);
     options.presetBool("SAVE_ID_BOOL_IS_FIRST_GUID", false);
     options.presetBool("SAVE_ID_BOOL_IS_MODULE_GUID1", true);
     options.presetBool("Props_polisher_auto", true);

@@ -13,6 +13,7 @@ const char* const kLoginDay = "Enum_SaveID_LoginDay";
 const char* const kLoginDateTime = "Enum_SaveID_LoginDateTime";
 const char* const kLoginMonth = "Enum_SaveID_LoginMonth";
 const char* const kLoginDate = "Enum_SaveID_LoginDate";
+const char* const kLoginEgg = "Enum_SaveID_LoginEgg";
 
 // One record per element of an array root; any other root is a table without records.
 template <class Record>
@@ -172,6 +173,16 @@ void ItemList::saveLastLoginTime(int day, int time) {
     e2d::Store& store = e2d::Store::instance();
     store.setInt(kLoginDay, day);
     store.setInt(kLoginDateTime, time);
+    store.flush();
+}
+
+bool ItemList::isLoginEggPending() const {
+    return e2d::Store::instance().getBool(kLoginEgg, false);
+}
+
+void ItemList::setLoginEggPending(bool pending) {
+    e2d::Store& store = e2d::Store::instance();
+    store.setBool(kLoginEgg, pending);
     store.flush();
 }
 

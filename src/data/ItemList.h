@@ -52,6 +52,9 @@ class ItemList : public e2d::Object {
     int getLoginDay() const;
     void saveLastLoginTime(int day, int time);
     void saveLoginDate(int month, int date);
+    // The third day's egg, claimed and not opened yet.
+    bool isLoginEggPending() const;
+    void setLoginEggPending(bool pending);
 
   private:
     ItemList();

@@ -21,6 +21,7 @@
 #include "engine/scene/Engine.h"
 #include "engine/ui/Widget.h"
 #include "game/CarArmature.h"
+#include "menus/LoginRewardForm.h"
 #include "menus/NavMenuForm.h"
 #include "platform/KivSDK.h"
 #include "stations/ModuleShowForm.h"
@@ -294,12 +295,17 @@ void HallForm::scheduleCar(float seconds, bool firstCar) {
 
 void HallForm::firstCarCall() {
     createCars();
+    // A third day's egg left unopened by the last game comes first; the day's reward waits.
+    if (LoginRewardForm::deliverPendingEgg()) return;
     if (GTools::getInstance()->isNewDay()) showLoginReward();
 }
 
 void HallForm::showLoginReward() {
-    // The daily login reward has no screen in the game yet.
-    e2d::log("HallForm: a new day, but the login reward has no screen yet");
+    if (LoginRewardForm* reward = LoginRewardForm::create()) {
+        reward->show();
+    } else {
+        e2d::log("HallForm: a new day, but the login reward could not be built");
+    }
 }
 
 void HallForm::firstGuidCallBack(e2d::Object*) {

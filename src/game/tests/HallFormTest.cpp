@@ -51,6 +51,9 @@ BootOptions device(bool freshInstall = false) {
     BootOptions options;
     if (!freshInstall) {
         options.presetBool("SAVE_ID_BOOL_IS_FIRST_INSTALL", true);
+        // Signed in on the host's default date (4 March): no login reward over the hall.
+        options.presetInt("Enum_SaveID_LoginMonth", 2);
+        options.presetInt("Enum_SaveID_LoginDate", 4);
         options.presetBool("SAVE_ID_BOOL_IS_FIRST_GUID", false);
     }
     return options;
@@ -619,24 +622,31 @@ TEST_F(HallTest, TheCarLeavesThePlayerWhenItsGameSceneGoes) {
     e2d::Notifications::instance().post("ENotify_ReadyForEnter");
 }
 
-TEST_F(HallTest, TheLoginRewardIsAskedForAfterTheFirstCarOnlyOnANewDay) {
-    ASSERT_TRUE(waitForWaitingCar());
-    EXPECT_EQ(e2d::LogCapture::count("the login reward has no screen yet"), 1);
-    e2d::Notifications::instance().post("ENotify_ResetModule");
-    ASSERT_TRUE(waitForWaitingCar());
-    EXPECT_EQ(e2d::LogCapture::count("the login reward has no screen yet"), 1) << "not after later cars";
-}
-
-class SignedInTodayTest : public HallTest {
+class NewDayTest : public HallTest {
   protected:
-    // The default wall clock's date: 4 March (month 2 counted from 0).
-    SignedInTodayTest()
-        : HallTest(device().presetInt("Enum_SaveID_LoginMonth", 2).presetInt("Enum_SaveID_LoginDate", 4)) {}
+    // Last signed in on 3 March, the day before the host's default date.
+    NewDayTest() : HallTest(device().presetInt("Enum_SaveID_LoginDate", 3)) {}
 };
 
-TEST_F(SignedInTodayTest, NoLoginRewardOnTheDayItWasClaimed) {
+Form* loginReward() {
+    return UIManager::getInstance()->findForm(WINDOW_ID_LOGIN_REWARD);
+}
+
+TEST_F(NewDayTest, TheLoginRewardOpensAfterTheFirstCarOnlyOnANewDay) {
     ASSERT_TRUE(waitForWaitingCar());
-    EXPECT_EQ(e2d::LogCapture::count("the login reward has no screen yet"), 0);
+    ASSERT_NE(loginReward(), nullptr);
+    host.advance(0.6);
+    ASSERT_TRUE(host.tap(HeadlessHost::findIn(loginReward(), "Btn_Close")));
+    host.advance(0.5);
+    EXPECT_EQ(loginReward(), nullptr);
+    e2d::Notifications::instance().post("ENotify_ResetModule");
+    ASSERT_TRUE(waitForWaitingCar());
+    EXPECT_EQ(loginReward(), nullptr) << "not after later cars";
+}
+
+TEST_F(HallTest, NoLoginRewardOnTheDayItWasClaimed) {
+    ASSERT_TRUE(waitForWaitingCar());
+    EXPECT_EQ(loginReward(), nullptr);
 }
 
 // --- missing records ---------------------------------------------------------------------------

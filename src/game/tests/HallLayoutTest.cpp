@@ -94,6 +94,9 @@ class HallOnAScreen {
         BootOptions options;
         options.frameSize = frame;
         options.presetBool("SAVE_ID_BOOL_IS_FIRST_INSTALL", true);
+        // Signed in on the host's default date (4 March): no login reward over the hall.
+        options.presetInt("Enum_SaveID_LoginMonth", 2);
+        options.presetInt("Enum_SaveID_LoginDate", 4);
         options.presetBool("SAVE_ID_BOOL_IS_FIRST_GUID", false);
         return options;
     }

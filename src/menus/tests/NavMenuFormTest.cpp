@@ -44,6 +44,9 @@ using e2d::host::HeadlessHost;
 BootOptions device(bool guidePending = false) {
     BootOptions options;
     options.presetBool("SAVE_ID_BOOL_IS_FIRST_INSTALL", true);
+    // Signed in on the host's default date (4 March): no login reward over the hall.
+    options.presetInt("Enum_SaveID_LoginMonth", 2);
+    options.presetInt("Enum_SaveID_LoginDate", 4);
     options.presetBool("SAVE_ID_BOOL_IS_FIRST_GUID", guidePending);
     return options;
 }

@@ -34,6 +34,9 @@ constexpr std::int64_t kStart = 1709544600;
 BootOptions device(bool guide = false) {
     BootOptions options;
     options.presetBool("SAVE_ID_BOOL_IS_FIRST_INSTALL", true);
+    // Signed in on the host's default date (4 March): no login reward over the hall.
+    options.presetInt("Enum_SaveID_LoginMonth", 2);
+    options.presetInt("Enum_SaveID_LoginDate", 4);
     options.presetBool("SAVE_ID_BOOL_IS_FIRST_GUID", guide);
     return options;
 }
@@ -71,6 +74,12 @@ struct Shop {
     }
     ShopForm* open() {
         host.advance(0.6);
+        // A new date brings the login reward over the hall; the child closes it first.
+        if (Form* login = UIManager::getInstance()->findForm(WINDOW_ID_LOGIN_REWARD)) {
+            host.advance(0.6);
+            host.tap(HeadlessHost::findIn(login, "Btn_Close"));
+            host.advance(0.5);
+        }
         host.tap(HeadlessHost::findIn(nav, "Img_Coin_Bg"));
         host.advance(0.6 + 0.45);  // the board's delay, then the pop-in
         return shop();

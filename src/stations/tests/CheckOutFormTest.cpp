@@ -46,6 +46,9 @@ constexpr const char* kCoins = "SAVE_ID_INT_COIN";
 BootOptions device(int coins = -1) {
     BootOptions options;
     options.presetBool("SAVE_ID_BOOL_IS_FIRST_INSTALL", true);
+    // Signed in on the host's default date (4 March): no login reward over the hall.
+    options.presetInt("Enum_SaveID_LoginMonth", 2);
+    options.presetInt("Enum_SaveID_LoginDate", 4);
     options.presetBool("SAVE_ID_BOOL_IS_FIRST_GUID", false);
     if (coins >= 0) options.presetInt(kCoins, coins);
     return options;

@@ -46,6 +46,9 @@ inline e2d::host::Entry game() {
 inline BootOptions device() {
     BootOptions options;
     options.presetBool("SAVE_ID_BOOL_IS_FIRST_INSTALL", true);
+    // Signed in on the host's default date (4 March): no login reward over the hall.
+    options.presetInt("Enum_SaveID_LoginMonth", 2);
+    options.presetInt("Enum_SaveID_LoginDate", 4);
     options.presetBool("SAVE_ID_BOOL_IS_FIRST_GUID", false);
     options.presetBool("SAVE_ID_BOOL_IS_MODULE_GUID1", true);
     options.presetInt("SAVE_ID_INT_COIN", 100);
