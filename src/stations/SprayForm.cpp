@@ -201,7 +201,12 @@ void SprayForm::putToolDown() {
             if (carPicture_) {
                 for (e2d::Node* spot : carPicture_->getDirtys()) {
                     spot->stopAllActions();
-                    if (e2d::Node* w = water(spot)) w->stopAllActions();
+                    e2d::Node* w = water(spot);
+                    if (!w) continue;
+                    w->stopAllActions();
+                    // A rag lifted when the last water already reads 0 has dried the spot; left
+                    // dirty, no rag would ever catch it again.
+                    if (phase_ == STEP_WIPING && w->opacity() == 0) dryOut(spot, w);
                 }
             }
         }
@@ -345,11 +350,7 @@ void SprayForm::onTouchMoveMobu() {
                                             if (target > 0) {
                                                 w->stopAllActions();
                                             } else {
-                                                spot->setOpacity(0);
-                                                w->setOpacity(0);
-                                                spot->setTag(0);
-                                                showSparkle(w);
-                                                playLater(SoundId::kSparkle, kSparkleSoundDelay);
+                                                dryOut(spot, w);
                                             }
                                             if (!carPicture_->getDirtys().empty()) return;
                                             wipingDone_ = true;
@@ -357,6 +358,14 @@ void SprayForm::onTouchMoveMobu() {
                                             sendToolHome(false);
                                             stepDone(1);
                                         })}));
+}
+
+void SprayForm::dryOut(e2d::Node* spot, e2d::Node* w) {
+    spot->setOpacity(0);
+    w->setOpacity(0);
+    spot->setTag(0);
+    showSparkle(w);
+    playLater(SoundId::kSparkle, kSparkleSoundDelay);
 }
 
 // --- the polish -------------------------------------------------------------------------------

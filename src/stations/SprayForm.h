@@ -81,6 +81,8 @@ class SprayForm : public StationForm {
     template <class WaterTest>
     e2d::Node* spotUnderTool(WaterTest test) const;
     e2d::Node* water(e2d::Node* spot) const;
+    // The spot dried: gone with its water, a sparkle and its sound a moment later.
+    void dryOut(e2d::Node* spot, e2d::Node* w);
     // The tool back to where it was taken, hidden once there.
     void sendToolHome(bool guideAfter);
     // Service k marked done, the next step, and the step sound a moment later.

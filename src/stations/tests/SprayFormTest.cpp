@@ -302,6 +302,39 @@ TEST(WipingTest, EachPassTakesTenFromTheWaterAndTheDriedSpotGoesWithASparkleAndS
     w.release();
 }
 
+TEST(WipingTest, ASpotWhoseLastWaterReadsZeroWhenTheRagIsLiftedIsDried) {
+    OneSpot w;
+    prop(2)->setSustain(1);
+    w.enter();
+    SprayForm* station = w.spray();
+    w.grab(w.entryOf(2));
+    w.moveToolTo(w.spotPoint(w.spot));
+    w.host.advance(0.6);
+    w.release();
+    ASSERT_EQ(station->phase(), 2);
+    w.host.advance(0.5);
+
+    // Passes up to the last one, then the finger lifts in a frame where the water is gone but the
+    // pass has not ended yet.
+    w.grab(w.entryOf(4));
+    const float passTime = 10 * 10 * 0.7f / 255;
+    for (int pass = 0; pass < 40 && w.water(w.spot)->opacity() > 10; ++pass) {
+        w.moveToolTo(w.spotPoint(w.spot) + Vec2(pass % 2 ? 2.0f : -2.0f, 0));
+        w.host.advance(passTime + 0.02);
+    }
+    w.moveToolTo(w.spotPoint(w.spot));
+    ASSERT_TRUE(station->isBusy()) << "the last pass runs";
+    ASSERT_TRUE(w.host.runUntil([&] { return w.water(w.spot)->opacity() == 0 || !station->isBusy(); }, 1));
+    ASSERT_TRUE(station->isBusy()) << "a frame with no water left and the pass still on";
+    const int sparkles = effectsPlayed(38);
+    w.release();
+    EXPECT_EQ(w.spot->opacity(), 0) << "dried";
+    EXPECT_EQ(station->phase(), 3) << "the wiping step is done";
+    EXPECT_TRUE(station->isWipingDone());
+    w.host.advance(0.55);
+    EXPECT_EQ(effectsPlayed(38), sparkles + 1) << "its sparkle sound, once";
+}
+
 // --- the polish ----------------------------------------------------------------------------------
 
 TEST(PolishTest, APolisherFillsTheBarInSustainSecondsOfWork) {
