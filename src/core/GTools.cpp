@@ -1,5 +1,7 @@
 #include "core/GTools.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "app/DesignResolution.h"
@@ -120,6 +122,54 @@ void GTools::layoutRight(e2d::Node* node) {
 }
 void GTools::layoutCenter(e2d::Node* node) {
     applyLayoutCodes(node, {5});
+}
+
+namespace {
+
+// The node's box in screen coordinates, every corner through its parent.
+e2d::Rect screenBox(e2d::Node* node) {
+    const e2d::Rect box = node->boundingBox();
+    e2d::Node* parent = node->parent();
+    if (!parent) return box;
+    const e2d::Vec2 a = parent->toWorld(box.origin);
+    const e2d::Vec2 b = parent->toWorld(e2d::Vec2(box.maxX(), box.maxY()));
+    return e2d::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
+}
+
+// Moves the node by a distance on the screen.
+void shiftOnScreen(e2d::Node* node, e2d::Vec2 by) {
+    e2d::Node* parent = node->parent();
+    if (!parent) {
+        node->setPosition(node->position() + by);
+        return;
+    }
+    const e2d::Vec2 at = parent->toWorld(node->position());
+    node->setPosition(parent->toLocal(at + by));
+}
+
+}  // namespace
+
+void GTools::coverWindow(e2d::Node* node) {
+    if (!node) return;
+    const e2d::Size win = windowSize();
+    e2d::Rect box = screenBox(node);
+    if (box.size.width <= 0 || box.size.height <= 0) return;
+    if (box.minX() <= 0 && box.minY() <= 0 && box.maxX() >= win.width && box.maxY() >= win.height) return;
+    const float grow = std::max({1.0f, win.width / box.size.width, win.height / box.size.height});
+    node->setScale(node->scaleX() * grow, node->scaleY() * grow);
+    box = screenBox(node);
+    shiftOnScreen(node, e2d::Vec2(win.width / 2 - box.midX(), win.height / 2 - box.midY()));
+}
+
+void GTools::coverWindowWidth(e2d::Node* node) {
+    if (!node) return;
+    const e2d::Size win = windowSize();
+    e2d::Rect box = screenBox(node);
+    if (box.size.width <= 0) return;
+    if (box.minX() <= 0 && box.maxX() >= win.width) return;
+    node->setScaleX(node->scaleX() * std::max(1.0f, win.width / box.size.width));
+    box = screenBox(node);
+    shiftOnScreen(node, e2d::Vec2(win.width / 2 - box.midX(), 0));
 }
 
 void GTools::applyLayoutCodes(e2d::Node* node, const std::vector<LayoutCode>& codes) {

@@ -44,6 +44,12 @@ class GTools {
     void layoutTop(e2d::Node* node);
     void layoutRight(e2d::Node* node);
     void layoutCenter(e2d::Node* node);
+    // A screen's background, laid out for the 960 x 640 design, falls short of a window squarer
+    // or wider than that: scaled up keeping its shape until it covers the window, and centred on
+    // it. One that covers the window already is left as it is.
+    void coverWindow(e2d::Node* node);
+    // The same for a strip along the top or bottom: only stretched across, centred across.
+    void coverWindowWidth(e2d::Node* node);
     // autoLayoutNode(node, 8, 9, 0): applies the codes in order up to the first that is 0 or less.
     template <class... Codes>
     void autoLayoutNode(e2d::Node* node, Codes... codes) {

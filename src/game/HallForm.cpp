@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "core/GTools.h"
 #include "core/LayoutFiles.h"
@@ -185,9 +186,14 @@ void HallForm::createUI() {
     if (e2d::Node* bg = getChildWidgetByName(root_, "Img_Bg")) {
         tools->autoLayoutNode(bg, 5);
         tools->layoutScale(bg);
+        tools->coverWindow(bg);
     }
-    tools->autoLayoutNode(getChildWidgetByName(root_, "Img_Decobg1"), 8);
-    tools->autoLayoutNode(getChildWidgetByName(root_, "Img_Decobg2"), 9);
+    // The wall's top and the floor run from edge to edge on any screen.
+    for (const auto& [name, code] : {std::pair<const char*, int>{"Img_Decobg1", 8}, {"Img_Decobg2", 9}}) {
+        e2d::Node* strip = getChildWidgetByName(root_, name);
+        tools->autoLayoutNode(strip, code);
+        tools->coverWindowWidth(strip);
+    }
     if (e2d::Node* deco = getChildWidgetByName(root_, "Img_Decobg3")) {
         if (e2d::Node* parent = deco->parent()) {
             const e2d::Size size = parent->contentSize();

@@ -132,6 +132,7 @@ void HomeForm::createUI() {
         tools->layoutScaleX(cover_);
         cover_->setScaleY(cover_->scaleX());
         panel->addChild(cover_, 1);
+        tools->coverWindow(cover_);
         cover_->setAnimation(0, "animation", true);
     }
 

@@ -43,6 +43,7 @@ e2d::Node* LoadingForm::buildLoadingLayout(Form* form) {
         if (!getChildWidgetByName(root, name))
             e2d::log("LoadingForm: \"%s\" has no %s", LayoutFile::kLoading, name);
     tools->layoutScale(getChildWidgetByName(root, "Img_Bg"));
+    tools->coverWindow(getChildWidgetByName(root, "Img_Bg"));
     tools->autoLayoutNode(getChildWidgetByName(root, "Img_Bg_Loading"), 6);
     if (e2d::Timeline* timeline = e2d::Timeline::create(LayoutFile::kLoading)) {
         root->runAction(timeline);

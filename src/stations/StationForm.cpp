@@ -226,6 +226,7 @@ void StationForm::layoutBackground() {
     e2d::Node* background = find("Img_Bg");
     GTools::getInstance()->autoLayoutNode(background, 6);
     GTools::getInstance()->layoutScale(background);
+    GTools::getInstance()->coverWindow(background);
 }
 
 void StationForm::buildCarPicture(e2d::Node* panel) {
