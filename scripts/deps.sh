@@ -10,6 +10,7 @@ packages=(
     libvorbis-dev libogg-dev sox
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-dejavu-core fonts-wqy-microhei
+    xfonts-base   # the X fonts the window's exit prompt (SDL's message box) is drawn with
 )
 
 missing=()

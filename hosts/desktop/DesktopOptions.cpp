@@ -231,4 +231,14 @@ double DesktopOptions::runSeconds(const Script& script) const {
     return end;
 }
 
+BootOptions DesktopOptions::bootOptions() const {
+    BootOptions boot;
+    boot.frameSize = frameSize;
+    boot.language = language;
+    boot.store = presets;
+    boot.presetsOverFirstRun = true;
+    boot.wallClockStart.reset();  // a real run reads the machine's clock
+    return boot;
+}
+
 }  // namespace e2d::host

@@ -10,8 +10,9 @@
 // the input lines of the headless host's scripts (hosts/headless/Script.h) and "<seconds> shot
 // <file>" lines; the command line's inputs join them. Without --seconds a headless run lasts until
 // the last event or shot (at least 3 s). A preset is a value written to the settings store before
-// the game starts, as the tests preset theirs: true or false is a bool, a whole number an int, any
-// other number a float.
+// the game starts, as the tests preset theirs, and written again right after the game's launch, so
+// a fresh install's first-run settings do not replace it: true or false is a bool, a whole number
+// an int, any other number a float.
 
 #include <string>
 #include <vector>
@@ -48,6 +49,9 @@ class DesktopOptions {
     void takeScript(const std::string& text);
     // How long a headless run goes.
     double runSeconds(const Script& script) const;
+    // The device the program boots: these options' screen, language and presets, the machine's
+    // clock. The window adds its settings folder.
+    BootOptions bootOptions() const;
 };
 
 }  // namespace e2d::host

@@ -120,6 +120,28 @@ void DesktopWindow::handle(const SDL_Event& e, HeadlessHost& host) {
     Audio::instance().setOutputPaused(minimised_ || !focused_);
 }
 
+bool DesktopWindow::askToLeave() {
+    const SDL_MessageBoxButtonData buttons[] = {
+        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"},
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
+    };
+    SDL_MessageBoxData box{};
+    box.flags = SDL_MESSAGEBOX_INFORMATION;
+    box.window = window_;
+    box.title = "Tandrel Car Care";
+    box.message = "Leave the game?";
+    box.numbuttons = 2;
+    box.buttons = buttons;
+    int chosen = 0;
+    if (SDL_ShowMessageBox(&box, &chosen) != 0) {
+        log("DesktopWindow: no exit prompt could be shown (%s); the game goes on", SDL_GetError());
+        return false;
+    }
+    // The box held the loop up: that time is not made up for.
+    paused_ = true;
+    return chosen == 1;
+}
+
 void DesktopWindow::present() {
     if (!renderer_->renderFrame()) return;
     int w = renderer_->width(), h = renderer_->height();
@@ -150,10 +172,14 @@ int DesktopWindow::run(HeadlessHost& host) {
     present();
     while (!quit_) {
         SDL_Event e;
-        while (SDL_PollEvent(&e)) handle(e, host);
+        while (!quit_ && SDL_PollEvent(&e)) handle(e, host);
         if (quit_) break;
         double interval = std::max(1e-3, static_cast<double>(host.frameTime()));
         Uint64 now = SDL_GetPerformanceCounter();
+        if (paused_) {
+            last = now;
+            paused_ = false;
+        }
         owed += static_cast<double>(now - last) / frequency;
         last = now;
         // A stall (a dragged window, a debugger) is not made up for beyond a few frames.
@@ -168,6 +194,8 @@ int DesktopWindow::run(HeadlessHost& host) {
         double wait = interval - owed;
         if (wait > 0.002) SDL_Delay(static_cast<Uint32>((wait - 0.001) * 1000));
     }
+    // Gone from the screen at once; the game's teardown follows.
+    SDL_HideWindow(window_);
     return 0;
 }
 

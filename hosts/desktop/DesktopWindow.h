@@ -3,8 +3,9 @@
 // stepped at its frame interval (a slow frame is caught up with a few steps, never more). The left
 // mouse button is the finger (began, moved, ended at the pixel under it, through the view's fit),
 // Escape and the back button are the back key, minimising and restoring are the background and
-// foreground events, closing the window ends the game. Resizing changes the frame size; the
-// design stays as the launch set it.
+// foreground events, closing the window ends the game at once (the window goes first, then the
+// game's process). The shell's exit prompt is a message box whose yes ends the game too. Resizing changes the
+// frame size; the design stays as the launch set it.
 
 #include <memory>
 #include <string>
@@ -33,8 +34,12 @@ class DesktopWindow {
 
     // False (with the reason logged) when there is no display to open a window on.
     bool open(const std::string& title, Size frame);
-    // Runs the game until the window is closed; the exit code.
+    // Runs the game until the window is closed or quit() is called; the exit code.
     int run(HeadlessHost& host);
+    // The run ends after the event or frame under way.
+    void quit() { quit_ = true; }
+    // The desktop's exit prompt: a message box over the window; true for yes.
+    bool askToLeave();
 
   private:
     void handle(const SDL_Event& e, HeadlessHost& host);
@@ -50,6 +55,7 @@ class DesktopWindow {
     bool minimised_ = false;
     bool focused_ = true;  // a window manager that never reports focus leaves the sound on
     bool fingerDown_ = false;
+    bool paused_ = false;  // the loop was held up; its clock starts again from now
 };
 
 }  // namespace e2d::host

@@ -20,6 +20,7 @@
 #include "engine/ui/Text.h"
 #include "hosts/desktop/DesktopMain.h"
 #include "hosts/desktop/DesktopOptions.h"
+#include "hosts/desktop/DesktopShell.h"
 #include "hosts/desktop/DesktopWindow.h"
 #include "hosts/desktop/HeadlessRun.h"
 #include "hosts/desktop/SdlAudio.h"
@@ -78,6 +79,14 @@ int runWindow(const e2d::host::DesktopOptions& options, e2d::host::BootOptions b
         return 3;
     }
     boot.writablePath = userFolder();
+    // The stand-in's exit prompt only logs; a Java shell has a prompt of its own.
+    if (boot.deviceShell) {
+        boot.shellSetup = [&window] {
+            e2d::host::DesktopShell::installExitPrompt(
+                e2d::host::BootOptions::kShellClassPath, [&window] { return window.askToLeave(); },
+                [&window] { window.quit(); });
+        };
+    }
     if (std::unique_ptr<e2d::host::SdlAudio> audio = e2d::host::SdlAudio::open())
         e2d::Audio::instance().setBackend(std::move(audio));
     int code = 1;
@@ -109,11 +118,7 @@ int tandrelDesktopMain(int argc, char** argv) {
         return e2d::Size(w, h);
     });
 
-    e2d::host::BootOptions boot;
-    boot.frameSize = options.frameSize;
-    boot.language = options.language;
-    boot.store = options.presets;
-    boot.wallClockStart.reset();  // a real run reads the machine's clock
+    e2d::host::BootOptions boot = options.bootOptions();
     // Loaded by a Java shell, the shell's own methods answer (hosts/jni); otherwise the stand-in does.
     boot.deviceShell = e2d::Shell::instance().backend() == nullptr;
     int code = options.headless ? runHeadless(options, boot) : runWindow(options, boot);

@@ -169,6 +169,11 @@ void HeadlessHost::writePresets() {
     // Through the store itself, so the file is in its own format; then the "process" that wrote it
     // is gone before the game's starts.
     Store::open(storeFile_);
+    putPresets();
+    Store::kill();
+}
+
+void HeadlessHost::putPresets() {
     Store& store = Store::instance();
     for (const StorePreset& p : options_.store) {
         switch (p.value.kind) {
@@ -184,7 +189,6 @@ void HeadlessHost::writePresets() {
         }
     }
     store.flush();
-    Store::kill();
 }
 
 void HeadlessHost::boot() {
@@ -231,6 +235,8 @@ void HeadlessHost::boot() {
     app_->initContextAttrs();
     launched_ = app_->onLaunch();
     if (!launched_) log("HeadlessHost: the launch handler answered false");
+    if (options_.presetsOverFirstRun && firstBoot_ && !options_.store.empty()) putPresets();
+    firstBoot_ = false;
     engine.applyPendingSwitch();
 }
 

@@ -62,6 +62,10 @@ struct BootOptions {
     bool keepWritable = false;
     // Written to the store file at the first boot, as if already on disk.
     std::vector<StorePreset> store;
+    // When true the presets are written once more right after the first launch handler, so the
+    // settings a fresh install writes at its first launch do not replace them (the desktop
+    // program's --preset). A preset of the first-install flag keeps that step from running at all.
+    bool presetsOverFirstRun = false;
     // The wall clock is frozen here (UTC offset 0) and moves with the frames; nullopt leaves the
     // machine's real clock. A restart keeps the clock where it is.
     std::optional<std::int64_t> wallClockStart = kDefaultWallClockStart;
@@ -226,6 +230,8 @@ class HeadlessHost {
   private:
     void boot();
     void writePresets();
+    // The presets into the open store, flushed.
+    void putPresets();
     void endProcess();
     void makeFolders();
 
@@ -237,6 +243,7 @@ class HeadlessHost {
     std::string scratchStore_;  // where writes made while the process is torn down go
     App* app_ = nullptr;
     bool alive_ = false;
+    bool firstBoot_ = true;
     bool launched_ = false;
     unsigned long posts_ = 0;
     std::unique_ptr<SoftwareRenderer> renderer_;
