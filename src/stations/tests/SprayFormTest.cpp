@@ -326,13 +326,13 @@ TEST(WipingTest, ASpotWhoseLastWaterReadsZeroWhenTheRagIsLiftedIsDried) {
     ASSERT_TRUE(station->isBusy()) << "the last pass runs";
     ASSERT_TRUE(w.host.runUntil([&] { return w.water(w.spot)->opacity() == 0 || !station->isBusy(); }, 1));
     ASSERT_TRUE(station->isBusy()) << "a frame with no water left and the pass still on";
-    const int sparkles = effectsPlayed(38);
+    const int sparkles = effectsPlayed(SoundId::kSparkle);
     w.release();
     EXPECT_EQ(w.spot->opacity(), 0) << "dried";
     EXPECT_EQ(station->phase(), 3) << "the wiping step is done";
     EXPECT_TRUE(station->isWipingDone());
     w.host.advance(0.55);
-    EXPECT_EQ(effectsPlayed(38), sparkles + 1) << "its sparkle sound, once";
+    EXPECT_EQ(effectsPlayed(SoundId::kSparkle), sparkles + 1) << "its sparkle sound, once";
 }
 
 // --- the polish ----------------------------------------------------------------------------------
