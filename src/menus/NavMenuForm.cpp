@@ -403,7 +403,9 @@ void NavMenuForm::onNext(e2d::ui::Widget* w, TouchEventType type) {
     } else if (type == TouchEventType::ENDED) {
         w->setVisible(false);
         showTouchEnabledDelay(kBlockTime);
+        nextPending_ = true;
         delayExecute(w, kButtonDelay, [this] {
+            nextPending_ = false;
             if (nextCallback_) {
                 // A copy: the callback may store another one through showNext.
                 std::function<void()> next = nextCallback_;
@@ -497,6 +499,7 @@ void NavMenuForm::showEgg(e2d::Object* sender) {
 
 void NavMenuForm::showNext(std::function<void()> callback, float x) {
     nextCallback_ = std::move(callback);
+    nextPending_ = false;  // a Next still on its way stops with the button's actions
     if (!btnNext_) return;
     btnNext_->setPositionX(x > 0 ? x : e2d::Engine::instance().winSize().width - 80);
     btnNext_->setVisible(true);
@@ -532,6 +535,9 @@ void NavMenuForm::goBackFrom(e2d::Object*) {
             KivSDK::getInstance()->hideNativeAd();
         };
     } else if (isStationWindow(window)) {
+        // Next was pressed and the station's bill is on its way: the station is done and stays
+        // under its bill, which alone pays and moves the car on.
+        if (nextPending_) return;
         message = kLeaveStationMessage;
         onAnswer = [](AlertDialogButtonEnum button) {
             if (button != ALERT_BUTTON_YES) return;

@@ -150,6 +150,8 @@ class NavMenuForm : public Form {
     int menuOpen_ = 0;
     bool menuLocked_ = false;
     std::function<void()> nextCallback_;
+    // Between a tap on Next and its callback, when the back key must not leave the station.
+    bool nextPending_ = false;
     NavAdCorner adCorner_;
     NavFaceBubble faceBubble_;
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/GTools.h"
+#include "core/NotifyNames.h"
 #include "core/Permission.h"
 #include "core/SaveManage.h"
 #include "core/SoundManage.h"
@@ -17,6 +18,7 @@
 #include "engine/scene/Scheduler.h"
 #include "engine/textures/TextureCache.h"
 #include "engine/ui/Panel.h"
+#include "stations/CheckOutForm.h"
 #include "stations/tests/StationStage.h"
 #include "ui/AlertDialog.h"
 #include "ui/BuySuccessForm.h"
@@ -58,6 +60,40 @@ TEST_F(StationFrameTest, LeavingThroughTheLeaveDialogKeepsTheGuideFlagAndPaysNot
     EXPECT_EQ(posts("ENotify_ReadyForEnter"), ready + 1);
     EXPECT_TRUE(ItemList::getInstance()->getServiceItemByID(1)->getIsFinish())
         << "a marked service stays marked";
+}
+
+TEST_F(StationFrameTest, TheBackKeyJustAfterNextLeavesTheStationToItsBillWhichPaysOnce) {
+    enterWashing();
+    waitForTheList();
+    sprayAll();
+    wipeAll();
+    polishAll();
+    ASSERT_TRUE(spray()->isPolishDone());
+    host.advance(0.3);
+    const int coins = SaveManage::getInstance()->getIntSave(SAVE_ID_INT_COIN, 0);
+    const int ready = posts(Notify::kReadyForEnter);
+
+    // Next, and the back key while the bill is on its way; a leave dialog, if one came, answered Yes
+    // at once.
+    ASSERT_TRUE(host.tap("Btn_Next"));
+    host.advance(0.2);
+    host.pressBack();
+    if (host.runUntil([&] { return host.isEffectivelyVisible("Btn_Yes"); }, 0.6)) host.tap("Btn_Yes");
+    host.advance(1.0);
+    auto* bill = dynamic_cast<CheckOutForm*>(UIManager::getInstance()->findForm(WINDOW_ID_CHECK_OUT));
+    ASSERT_NE(bill, nullptr) << "the bill is open";
+    EXPECT_EQ(scene->getCurrentForm(), WINDOW_ID_SPRAY) << "over its station, which nothing took away";
+    EXPECT_NE(spray(), nullptr);
+    EXPECT_FALSE(host.isEffectivelyVisible("Btn_Yes")) << "no leave dialog";
+    EXPECT_EQ(posts(Notify::kReadyForEnter), ready) << "the car was not sent back to wait";
+
+    const int finished = posts(Notify::kFinishServices);
+    ASSERT_TRUE(host.tap("Btn_Ok"));
+    EXPECT_EQ(SaveManage::getInstance()->getIntSave(SAVE_ID_INT_COIN, 0), coins + bill->getTotalCoins());
+    host.advance(0.6);
+    EXPECT_EQ(scene->getCurrentForm(), WINDOW_ID_HALL);
+    EXPECT_EQ(posts(Notify::kFinishServices), finished + 1) << "paid once, the car moves on";
+    EXPECT_EQ(posts(Notify::kReadyForEnter), ready);
 }
 
 TEST_F(StationFrameTest, TheStationsTexturesGoTwoHundredthsOfASecondAfterItCloses) {
