@@ -101,6 +101,7 @@ bool Widget::began(const Touch& t) {
     if (!touchEnabled_ || !takesTouchAt(t.location)) return false;
     Ref<Widget> hold(this);  // a handler may remove and destroy this widget
     held_[t.id] = true;
+    touchId_ = t.id;
     touchStart_ = touchMove_ = t.location;
     touchBegan(t);
     fire(TouchEventType::BEGAN);
@@ -112,6 +113,7 @@ void Widget::moved(const Touch& t) {
     if (it == held_.end()) return;  // began before the widget left the stage
     Ref<Widget> hold(this);
     it->second = hitTest(t.location);
+    touchId_ = t.id;
     touchMove_ = t.location;
     touchMoved(t);
     fire(TouchEventType::MOVED);
@@ -122,6 +124,7 @@ void Widget::ended(const Touch& t, bool cancelled) {
     if (it == held_.end()) return;
     Ref<Widget> hold(this);
     held_.erase(it);
+    touchId_ = t.id;
     touchEnd_ = t.location;
     touchEnded(t);
     bool inside = !cancelled && takesTouchAt(t.location);

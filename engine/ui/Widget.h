@@ -55,6 +55,8 @@ class Widget : public Node {
     Vec2 touchStartPoint() const { return touchStart_; }
     Vec2 touchMovePoint() const { return touchMove_; }
     Vec2 touchEndPoint() const { return touchEnd_; }
+    // The finger (Touch::id) of the event being reported, so a handler can follow one finger.
+    int touchId() const { return touchId_; }
     // The point lies inside the world rectangle and inside every clipping ancestor's.
     bool hitTest(Vec2 world) const;
     // What a touch beginning there checks: enabled, shown with every ancestor, hitTest.
@@ -116,6 +118,7 @@ class Widget : public Node {
     TouchHandler touchHandler_;
     ClickHandler clickHandler_;
     Vec2 touchStart_, touchMove_, touchEnd_;
+    int touchId_ = 0;
     std::map<int, bool> held_;  // touch id -> inside now
 };
 

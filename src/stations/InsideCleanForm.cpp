@@ -184,10 +184,13 @@ void InsideCleanForm::showGuideLater() {
 
 void InsideCleanForm::onTouchPropCallBack(e2d::ui::Widget* sender, e2d::ui::TouchEventType type) {
     if (!tool_ || !sender) return;
+    // The moves and the end of any other finger are as ignored as its start.
+    if (type != e2d::ui::TouchEventType::BEGAN && sender->touchId() != latchedFinger_) return;
     switch (type) {
         case e2d::ui::TouchEventType::BEGAN:
             if (touchLatched_) return;
             touchLatched_ = true;
+            latchedFinger_ = sender->touchId();
             hideGuide();
             if (!toolHolds(sender->touchStartPoint())) return;
             dragging_ = true;
@@ -206,6 +209,7 @@ void InsideCleanForm::onTouchPropCallBack(e2d::ui::Widget* sender, e2d::ui::Touc
         case e2d::ui::TouchEventType::CANCELED:
             busy_ = false;
             touchLatched_ = false;
+            latchedFinger_ = kNoFinger;
             if (!dragging_) return;
             sounds()->stopSound();
             dragging_ = false;
@@ -220,6 +224,7 @@ void InsideCleanForm::onTouchPropCallBack(e2d::ui::Widget* sender, e2d::ui::Touc
 void InsideCleanForm::onTouchEndedByPhase() {
     busy_ = false;
     touchLatched_ = false;
+    latchedFinger_ = kNoFinger;
     showGuideLater();
 }
 

@@ -7,7 +7,7 @@
 // bill. The dust, trash and smudges sit where the car model's tables put them.
 //
 // One finger at a time works the duster and the rag: a touch of the content that begins while
-// another is down is ignored.
+// another is down is ignored, its moves and its end too.
 
 #include <vector>
 
@@ -77,6 +77,9 @@ class InsideCleanForm : public StationForm {
     std::vector<e2d::ui::Widget*> trashItems_;
     std::vector<e2d::Node*> smudges_;
     bool touchLatched_ = false;
+    // The finger of that touch; the other fingers' moves and ends are ignored too.
+    static constexpr int kNoFinger = -1;
+    int latchedFinger_ = kNoFinger;
     // Trash on its way into the bin: the phase ends when the last of it is in.
     int trashFalling_ = 0;
 };

@@ -203,11 +203,16 @@ TEST_F(WidgetTouch, ASecondFingerReachesTheHandlerToo) {
     touch(TouchPhase::Began, {180, 180}, 1);
     touch(TouchPhase::Began, {350, 350}, 2);  // outside: not the button's
     EXPECT_EQ(button_->touchStartPoint(), Vec2(180, 180));
+    EXPECT_EQ(button_->touchId(), 1);
+    touch(TouchPhase::Moved, {155, 150}, 0);
+    EXPECT_EQ(button_->touchId(), 0) << "each event names its own finger";
     touch(TouchPhase::Ended, {180, 180}, 1);
+    EXPECT_EQ(button_->touchId(), 1);
     EXPECT_TRUE(button_->isPressed()) << "the first finger is still down";
     touch(TouchPhase::Ended, {350, 350}, 2);
     touch(TouchPhase::Ended, {150, 150}, 0);
-    EXPECT_EQ(log_.joined(), "button:began button:began button:ended button:click button:ended button:click");
+    EXPECT_EQ(log_.joined(),
+              "button:began button:began button:moved button:ended button:click button:ended button:click");
     EXPECT_FALSE(button_->isPressed());
 }
 

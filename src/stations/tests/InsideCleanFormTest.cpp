@@ -178,6 +178,17 @@ TEST_F(InsideCleanTest, OneFingerAtATimeAndOnlyOnTheToolWorksTheDuster) {
     host.step();
     EXPECT_TRUE(station->isDragging());
     EXPECT_EQ(effectsPlayed(31), dusterSounds + 1) << "one loop, not two";
+    // Its moves and its lifting change nothing either: the duster stays with the first finger.
+    const Vec2 held = station->tool()->position();
+    host.touchMoved(Vec2(300, 200), 1);
+    host.step();
+    EXPECT_EQ(station->tool()->position(), held);
+    host.touchEnded(Vec2(300, 200), 1);
+    host.step();
+    EXPECT_TRUE(station->isDragging());
+    EXPECT_TRUE(effectLive(31));
+    hand.moveTo(hand.finger() + Vec2(-20, 0));
+    EXPECT_NE(station->tool()->position(), held) << "the first finger still moves it";
     hand.release();
     EXPECT_FALSE(station->isDragging());
     EXPECT_FALSE(effectLive(31));
