@@ -34,14 +34,18 @@ std::vector<std::string> KivUtils::SplitString(const std::string& text, const st
         items.push_back(content);
         return items;
     }
-    content += separator;
+    // n separators give n + 1 items. The walk stops at the last separator rather than searching an
+    // appended one: a longer separator could straddle the content's end and the appended copy.
     std::size_t pos = 0;
-    while (pos < content.size()) {
+    for (;;) {
         std::size_t next = content.find(separator, pos);
+        if (next == std::string::npos) {
+            items.push_back(content.substr(pos));
+            return items;
+        }
         items.push_back(content.substr(pos, next - pos));
         pos = next + separator.size();
     }
-    return items;
 }
 
 std::vector<int> KivUtils::SplitStringToInt(const std::string& text, const std::string& separator) {

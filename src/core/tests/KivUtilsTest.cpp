@@ -62,9 +62,26 @@ TEST(KivUtils, SplitStringUsesOnlyTheFirst127Characters) {
     EXPECT_EQ(items.back(), "abc");  // 127 = 31 * 4 + 3
 }
 
-TEST(KivUtils, SplitStringOddSeparators) {
-    EXPECT_EQ(KivUtils::SplitString("{a::b::}", "::"), (std::vector<std::string>{"a", "b", ""}));
-    EXPECT_EQ(KivUtils::SplitString("{a,b}", ""), (std::vector<std::string>{"a,b"}));
+TEST(KivUtils, SplitStringSeparatorsOfOneToThreeBytes) {
+    struct Case {
+        const char* text;
+        const char* separator;
+        std::vector<std::string> want;
+    };
+    const Case cases[] = {
+        {"{a::b::}", "::", {"a", "b", ""}},
+        {"{::a::::b}", "::", {"", "a", "", "b"}},
+        {"{::}", "::", {"", ""}},
+        {"{a:b}", "::", {"a:b"}},
+        {"{1,,+", ",+,", {"1,,+"}},  // the end of the content could pair with the separator's start
+        {"{,+,x,+,}", ",+,", {"", "x", ""}},
+        {"{x,+,,+,y}", ",+,", {"x", "", "y"}},
+        {"{ab,+}", ",+,", {"ab,+"}},
+        {"{a;b}", ";", {"a", "b"}},
+        {"{a,b}", "", {"a,b"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(KivUtils::SplitString(c.text, c.separator), c.want) << c.text << " at " << c.separator;
 }
 
 TEST(KivUtils, NumberLists) {
