@@ -13,4 +13,12 @@ namespace e2d {
 bool writeFileAtomically(const std::string& path, const void* data, std::size_t size, bool sync,
                          std::string* error);
 
+// The temporary file a write of `path` by process `pid` uses: "<path>.tmp-<pid>".
+std::string temporaryFileFor(const std::string& path, long pid);
+
+// Removes what writes of `path` killed before their rename left behind: regular files named exactly
+// "<path>.tmp-<digits>" whose process is gone (or is this one, which is not writing now). Nothing
+// else in the folder is touched. Answers how many were removed.
+int removeLeftTemporaryFiles(const std::string& path);
+
 }  // namespace e2d

@@ -42,6 +42,10 @@ namespace {
 const char kHeader[] = "e2d-store 1\n";
 const char kFileName[] = "settings.store";
 bool gSync = true;
+std::function<void()>& writeHook() {
+    static std::function<void()> hook;
+    return hook;
+}
 
 void appendKey(std::string& out, const std::string& key) {
     out.push_back('"');
@@ -274,6 +278,11 @@ void Store::load() const {
     writeBlocked_ = false;
     path_ = explicitPath_.empty() ? Files::instance().writablePath() + kFileName : explicitPath_;
 
+    // Flushes killed before their rename leave their temporary files; nothing else would remove them.
+    if (int stale = removeLeftTemporaryFiles(path_))
+        log("Store: removed %d temporary file%s left beside \"%s\" by interrupted flushes", stale,
+            stale == 1 ? "" : "s", path_.c_str());
+
     std::string data, reason;
     ReadResult r = readFile(path_, data, reason);
     if (r == ReadResult::Missing) return;  // a first run: just empty
@@ -358,9 +367,8 @@ void Store::setBool(const std::string& key, bool v) {
     Value& slot = values_[key];
     slot = Value{};
     slot.kind = Value::Bool;
-    journal_.push_back("set " + key);
-    trimJournal();
     slot.b = v;
+    wrote("set ", key);
 }
 
 void Store::setInt(const std::string& key, int v) {
@@ -368,9 +376,8 @@ void Store::setInt(const std::string& key, int v) {
     Value& slot = values_[key];
     slot = Value{};
     slot.kind = Value::Int;
-    journal_.push_back("set " + key);
-    trimJournal();
     slot.i = v;
+    wrote("set ", key);
 }
 
 void Store::setFloat(const std::string& key, float v) {
@@ -378,9 +385,8 @@ void Store::setFloat(const std::string& key, float v) {
     Value& slot = values_[key];
     slot = Value{};
     slot.kind = Value::Float;
-    journal_.push_back("set " + key);
-    trimJournal();
     slot.f = v;
+    wrote("set ", key);
 }
 
 bool Store::has(const std::string& key) const {
@@ -402,8 +408,17 @@ void Store::flush() {
         return;
     }
     ++flushCount_;
-    journal_.push_back("flush");
+    wrote("flush", std::string());
+}
+
+void Store::wrote(const char* what, const std::string& key) {
+    journal_.push_back(what + key);
     trimJournal();
+    if (writeHook()) writeHook()();
+}
+
+void Store::setWriteHook(std::function<void()> hook) {
+    writeHook() = std::move(hook);
 }
 
 void Store::open(const std::string& filePath) {

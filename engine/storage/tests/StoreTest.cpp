@@ -38,12 +38,13 @@ class StoreTest : public ::testing::Test {
         Store::kill();
     }
     static Store& store() { return Store::instance(); }
-    int corruptCopies() const {
+    int filesMarked(const char* mark) const {
         int n = 0;
         for (auto& e : std::filesystem::directory_iterator(tmp_.path()))
-            if (e.path().filename().string().find(".corrupt-") != std::string::npos) ++n;
+            if (e.path().filename().string().find(mark) != std::string::npos) ++n;
         return n;
     }
+    int corruptCopies() const { return filesMarked(".corrupt-"); }
     TempDir tmp_;
     std::string path_;
 };
@@ -300,8 +301,48 @@ TEST_F(StoreTest, AKillDuringAFlushNeverLeavesATornFile) {
         for (int k = 0; k < kKeys; ++k)
             ASSERT_EQ(store().getInt("key " + std::to_string(k), -1), g) << "round " << round << " key " << k;
         lastGeneration = g;
+        // The killed child's temporary file went when this process opened the store.
+        EXPECT_EQ(filesMarked(".tmp-"), 0) << "round " << round;
     }
     EXPECT_EQ(corruptCopies(), 0);
+}
+
+TEST_F(StoreTest, OpeningRemovesOnlyTheTemporaryFilesOfEndedFlushes) {
+    // A process that is still running, and so may be in the middle of a flush.
+    pid_t live = ::fork();
+    ASSERT_GE(live, 0);
+    if (live == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        ::pause();
+        ::_exit(0);
+    }
+    const std::string ended = "settings.store.tmp-999999999";  // above any pid the kernel hands out
+    const std::string own = "settings.store.tmp-" + std::to_string(::getpid());
+    const std::string running = "settings.store.tmp-" + std::to_string(live);
+    const std::vector<std::string> kept = {
+        running,
+        "settings.store.tmp-",
+        "settings.store.tmp-12ab",
+        "settings.store.tmp-7.bak",
+        "other.store.tmp-999999999",
+        "settings.store.corrupt-1",
+        "xsettings.store.tmp-999999998",
+        "notes.txt",
+    };
+    for (const std::string& name : kept) tmp_.write(name, "x");
+    tmp_.write(ended, "half a flush");
+    tmp_.write(own, "half a flush");
+    std::filesystem::create_directory(tmp_ / "settings.store.tmp-999999998");  // not a file
+
+    Store::open(path_);
+    EXPECT_FALSE(TempDir::exists(tmp_ / ended));
+    EXPECT_FALSE(TempDir::exists(tmp_ / own));
+    for (const std::string& name : kept) EXPECT_TRUE(TempDir::exists(tmp_ / name)) << name;
+    EXPECT_TRUE(TempDir::exists(tmp_ / "settings.store.tmp-999999998"));
+    EXPECT_TRUE(LogCapture::contains("removed 2 temporary files"));
+
+    ::kill(live, SIGKILL);
+    ::waitpid(live, nullptr, 0);
 }
 
 }  // namespace
