@@ -3,6 +3,7 @@
 // floats, kept in memory and written to one file by flush(). A kill at any moment leaves the file
 // with the old or the new content; a torn or corrupt file is moved aside and the store starts empty.
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -41,6 +42,9 @@ class Store {
     // What is on disk now, as typed text per key ("bool:true", "int:5", "float:0.5"); empty when the
     // file is missing or does not parse. Reads only: a corrupt file is left where it is.
     static std::map<std::string, std::string> readDisk(const std::string& filePath);
+    // Runs after every write of any process (a value set, a successful flush), once it is done: the
+    // host kills a process there. Empty: nothing runs.
+    static void setWriteHook(std::function<void()> hook);
     // Benchmarks only: false skips the fsyncs of a flush so their cost can be measured apart.
     static void setSyncEnabled(bool enabled);
 
@@ -56,6 +60,7 @@ class Store {
     void load() const;
     void drop();
     void trimJournal();
+    void wrote(const char* what, const std::string& key);
     const Value* find(const std::string& key) const;
 
     mutable bool loaded_ = false;

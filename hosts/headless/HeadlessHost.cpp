@@ -1,6 +1,13 @@
 #include "hosts/headless/HeadlessHost.h"
 
 #include <stdlib.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
 
 #include <cmath>
 #include <filesystem>
@@ -114,7 +121,42 @@ HeadlessHost::HeadlessHost(Entry entry, BootOptions options)
         WallClock::useSystem();
     }
     writePresets();
-    boot();
+    if (options_.killAfterStoreWrite > 0)
+        bootAndDieAtStoreWrite();
+    else
+        boot();
+}
+
+// A kill is only true to life in another process: the child boots and runs; at the chosen write it
+// ends at once, running no destructor, no teardown and no flush, and leaves the store file as it is.
+void HeadlessHost::bootAndDieAtStoreWrite() {
+    constexpr int kDiedAtWrite = 41, kLivedOn = 42;
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        log("HeadlessHost: fork failed; no process was started");
+        return;
+    }
+    if (pid == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        unsigned writes = 0;
+        const unsigned at = options_.killAfterStoreWrite;
+        Store::setWriteHook([&writes, at] {
+            if (++writes == at) ::_exit(kDiedAtWrite);
+        });
+        boot();
+        const long frames = std::lround(options_.killWithinSeconds / frameTime());
+        for (long i = 0; i < frames; ++i) step();
+        ::_exit(kLivedOn);
+    }
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    killedAtStoreWrite_ = WIFEXITED(status) && WEXITSTATUS(status) == kDiedAtWrite;
+    if (!killedAtStoreWrite_ && !(WIFEXITED(status) && WEXITSTATUS(status) == kLivedOn))
+        log("HeadlessHost: the process to be killed at a store write ended otherwise (status %d)", status);
+    alive_ = false;
+    launched_ = false;
 }
 
 HeadlessHost::~HeadlessHost() {

@@ -81,6 +81,12 @@ struct BootOptions {
     // Runs after the device-like methods are in and before the entry function, at every boot: the
     // place for a test's own shell methods or removals.
     std::function<void()> shellSetup;
+    // When above 0, the first process is killed for real right after its nth write to the store
+    // (counting every value set and every flush from its start, presets excluded). It runs in a child
+    // process for at most killWithinSeconds of frames; after it the host has no process (alive() is
+    // false), killedAtStoreWrite() says whether the nth write came, and restart() boots as usual.
+    unsigned killAfterStoreWrite = 0;
+    double killWithinSeconds = 5.0;
 
     BootOptions& presetBool(const std::string& key, bool v);
     BootOptions& presetInt(const std::string& key, int v);
@@ -217,6 +223,8 @@ class HeadlessHost {
     App* app() const { return app_; }
     bool alive() const { return alive_; }
     bool launched() const { return launched_; }
+    // With killAfterStoreWrite: whether the first process died at that write.
+    bool killedAtStoreWrite() const { return killedAtStoreWrite_; }
     // The delegate's handlers; the device's sound output holds still in between
     // (Audio::isOutputPaused).
     void background();
@@ -229,6 +237,7 @@ class HeadlessHost {
 
   private:
     void boot();
+    void bootAndDieAtStoreWrite();
     void writePresets();
     // The presets into the open store, flushed.
     void putPresets();
@@ -245,6 +254,7 @@ class HeadlessHost {
     bool alive_ = false;
     bool firstBoot_ = true;
     bool launched_ = false;
+    bool killedAtStoreWrite_ = false;
     unsigned long posts_ = 0;
     std::unique_ptr<SoftwareRenderer> renderer_;
 

@@ -80,13 +80,15 @@ void GameApp::initGameConfig() {
 
     SaveManage* save = SaveManage::getInstance();
     e2d::Store& store = e2d::Store::instance();
+    // One flush at the end for the first-run values and start-up alike: a kill part way through the
+    // first launch must not leave the install flag without the coins and guides after it.
+    SaveManage::Batch batch;
     if (!save->getBoolSave(SAVE_ID_BOOL_IS_FIRST_INSTALL, false)) {
         save->setBoolSave(SAVE_ID_BOOL_IS_FIRST_INSTALL, true);
         save->setBoolSave(SAVE_ID_BOOL_IS_OVER_CAR_CONTROL, false);
         save->setBoolSave(SAVE_ID_BOOL_IS_FIRST_GET_FREE_EGG, true);
         save->setIntSave(SAVE_ID_INT_FREE_EGG_LAST_TIME, static_cast<int>(tools->currentMachineTime()));
         save->setIntSave(SAVE_ID_INT_DAY_EGG_GET_TIME, tools->currentDate()[1]);
-        // Straight to the store; the next setter's flush carries it to disk.
         store.setBool("Enum_SaveID_IsShowAd", true);
         save->setBoolSave(SAVE_ID_BOOL_IS_GIFT_VIDEO, false);
         save->setBoolSave(SAVE_ID_BOOL_IS_FIRST_GUID, true);
@@ -98,7 +100,6 @@ void GameApp::initGameConfig() {
         save->setBoolSave(SAVE_ID_BOOL_IS_MODULE_GUID5, true);
         save->setBoolSave(SAVE_ID_BOOL_IS_MODULE_GUID6, true);
     }
-    store.flush();
 }
 
 void GameApp::onEnterBackground() {

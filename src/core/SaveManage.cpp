@@ -26,7 +26,7 @@ void SaveManage::setIntSave(SAVE_ID id, int value) {
     if (!keyFor(id, key)) return;
     e2d::Store& store = e2d::Store::instance();
     store.setInt(key, value);
-    store.flush();
+    flushUnlessBatched();
 }
 
 bool SaveManage::getBoolSave(SAVE_ID id, bool def) {
@@ -40,5 +40,18 @@ void SaveManage::setBoolSave(SAVE_ID id, bool value) {
     if (!keyFor(id, key)) return;
     e2d::Store& store = e2d::Store::instance();
     store.setBool(key, value);
-    store.flush();
+    flushUnlessBatched();
+}
+
+void SaveManage::flushUnlessBatched() {
+    if (batches_ == 0) e2d::Store::instance().flush();
+}
+
+SaveManage::Batch::Batch() {
+    ++SaveManage::getInstance()->batches_;
+}
+
+SaveManage::Batch::~Batch() {
+    SaveManage* save = SaveManage::getInstance();
+    if (--save->batches_ == 0) e2d::Store::instance().flush();
 }

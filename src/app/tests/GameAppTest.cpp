@@ -120,33 +120,71 @@ TEST(Launch, FirstStartWritesTheFirstRunSettingsEachFlushed) {
     };
     // The sound switch and the daily egg keep their readers' defaults.
     EXPECT_EQ(e2d::Store::readDisk(host.storeFile()), want);
-    // Fourteen settings through SaveManage, each flushed, and the final flush of start-up.
-    EXPECT_EQ(e2d::Store::instance().flushCount(), 15u);
+    // Written together by the one flush of start-up.
+    EXPECT_EQ(e2d::Store::instance().flushCount(), 1u);
     EXPECT_TRUE(SaveManage::getInstance()->getBoolSave(SAVE_ID_BOOL_IS_SOUND_ON, true));
 }
 
-TEST(Launch, FirstRunSettingsAreWrittenInOrderWithAFlushAfterEachSaveManageWrite) {
+// The first-run values in the game's order, as the store's journal names them.
+std::vector<std::string> firstRunWrites() {
+    std::vector<std::string> keys = {
+        "SAVE_ID_BOOL_IS_FIRST_INSTALL",
+        "SAVE_ID_BOOL_IS_OVER_CAR_CONTROL",
+        "SAVE_ID_BOOL_IS_FIRST_GET_FREE_EGG",
+        "SAVE_ID_INT_FREE_EGG_LAST_TIME",
+        "SAVE_ID_INT_DAY_EGG_GET_TIME",
+        "Enum_SaveID_IsShowAd",
+        "SAVE_ID_BOOL_IS_GIFT_VIDEO",
+        "SAVE_ID_BOOL_IS_FIRST_GUID",
+        "SAVE_ID_INT_COIN",
+    };
+    for (int k = 1; k <= 6; ++k) keys.push_back("SAVE_ID_BOOL_IS_MODULE_GUID" + std::to_string(k));
+    return keys;
+}
+
+TEST(Launch, FirstRunSettingsAreWrittenInOrderAndFlushedTogether) {
     HeadlessHost host(game(), device());
     std::vector<std::string> want;
-    auto saved = [&](const char* key) {
-        want.push_back(std::string("set ") + key);
-        want.push_back("flush");
-    };
-    saved("SAVE_ID_BOOL_IS_FIRST_INSTALL");
-    saved("SAVE_ID_BOOL_IS_OVER_CAR_CONTROL");
-    saved("SAVE_ID_BOOL_IS_FIRST_GET_FREE_EGG");
-    saved("SAVE_ID_INT_FREE_EGG_LAST_TIME");
-    saved("SAVE_ID_INT_DAY_EGG_GET_TIME");
-    want.push_back("set Enum_SaveID_IsShowAd");  // written straight to the store: the next flush carries it
-    saved("SAVE_ID_BOOL_IS_GIFT_VIDEO");
-    saved("SAVE_ID_BOOL_IS_FIRST_GUID");
-    saved("SAVE_ID_INT_COIN");
-    for (int k = 1; k <= 6; ++k) saved(("SAVE_ID_BOOL_IS_MODULE_GUID" + std::to_string(k)).c_str());
-    want.push_back("flush");  // the final flush of start-up
+    for (const std::string& key : firstRunWrites()) want.push_back("set " + key);
+    want.push_back("flush");  // one flush for all of them and start-up
     const auto& journal = e2d::Store::instance().journal();
     ASSERT_GE(journal.size(), want.size());
     EXPECT_EQ(std::vector<std::string>(journal.begin(), journal.begin() + static_cast<long>(want.size())),
               want);
+}
+
+// A power cut or a kill at any point of the first launch: the next start finds either none of the
+// first-run values (and writes them all) or all of them, never the install flag without the coins.
+TEST(Launch, AKillAtAnyStoreWriteOfTheFirstLaunchLeavesAllFirstRunValuesOrNone) {
+    constexpr double kFirstLaunch = 3.0;  // the splash and the title's first second
+    unsigned writes = 0;
+    {
+        HeadlessHost host(game(), device());
+        host.advance(kFirstLaunch);
+        writes = static_cast<unsigned>(e2d::Store::instance().journal().size());
+    }
+    ASSERT_GE(writes, firstRunWrites().size() + 1);
+
+    for (unsigned at = 1; at <= writes; ++at) {
+        SCOPED_TRACE("killed after store write " + std::to_string(at));
+        BootOptions options = device();
+        options.killAfterStoreWrite = at;
+        options.killWithinSeconds = kFirstLaunch;
+        HeadlessHost host(game(), options);
+        ASSERT_TRUE(host.killedAtStoreWrite());
+        const auto disk = e2d::Store::readDisk(host.storeFile());
+        std::size_t present = 0;
+        for (const std::string& key : firstRunWrites()) present += disk.count(key);
+        EXPECT_TRUE(present == 0 || present == firstRunWrites().size()) << present << " of them on disk";
+
+        host.restart();
+        ASSERT_TRUE(host.launched());
+        SaveManage* save = SaveManage::getInstance();
+        EXPECT_EQ(save->getIntSave(SAVE_ID_INT_COIN, 0), 1000);
+        EXPECT_TRUE(save->getBoolSave(SAVE_ID_BOOL_IS_FIRST_GUID, false));
+        EXPECT_TRUE(save->getBoolSave(SAVE_ID_BOOL_IS_MODULE_GUID6, false));
+        EXPECT_TRUE(e2d::Store::instance().getBool("Enum_SaveID_IsShowAd", false));
+    }
 }
 
 TEST(Launch, ARestartWritesNoneOfTheFirstRunSettings) {
