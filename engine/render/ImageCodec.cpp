@@ -13,13 +13,10 @@
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#include <stb/stb_image.h>
 
 #include "engine/base/Log.h"
 #include "engine/storage/AtomicWrite.h"
+#include "engine/textures/PngDecoder.h"
 
 namespace e2d {
 
@@ -228,29 +225,14 @@ bool ImageCodec::decodeJpeg(const std::uint8_t* data, std::size_t size, Image& o
 }
 
 bool ImageCodec::decodePng(const std::uint8_t* data, std::size_t size, Image& out, std::string* error) {
-    static const std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (!data || size < 8 || std::memcmp(data, kSignature, 8) != 0) {
-        fail(error, "not a PNG file");
+    DecodedPicture picture;
+    std::string why;
+    if (!PngDecoder::decode(data, size, picture, why)) {
+        fail(error, "PNG: " + why);
         return false;
     }
-    if (size > static_cast<std::size_t>(0x7fffffff)) {
-        fail(error, "the PNG file is too large");
-        return false;
-    }
-    int w = 0, h = 0, n = 0;
-    if (!stbi_info_from_memory(data, static_cast<int>(size), &w, &h, &n) || w <= 0 || h <= 0 ||
-        static_cast<long long>(w) * h > 64LL * 1024 * 1024) {
-        fail(error, "the PNG header is broken or the picture too large");
-        return false;
-    }
-    stbi_uc* pixels = stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &n, 4);
-    if (!pixels) {
-        fail(error, std::string("PNG: ") + stbi_failure_reason());
-        return false;
-    }
-    out = Image(w, h);
-    std::memcpy(out.pixels().data(), pixels, out.pixels().size());
-    stbi_image_free(pixels);
+    out = Image(picture.width, picture.height);
+    out.pixels() = std::move(picture.rgba);
     return true;
 }
 

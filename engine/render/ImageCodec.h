@@ -22,6 +22,7 @@ class ImageCodec {
                            std::string* error = nullptr);
     static bool decodeJpeg(const std::uint8_t* data, std::size_t size, Image& out,
                            std::string* error = nullptr);
+    // Through PngDecoder, the engine's one PNG decoder, and its limits.
     static bool decodePng(const std::uint8_t* data, std::size_t size, Image& out,
                           std::string* error = nullptr);
     // Reads a whole file and decodes it by its content (PNG or JPEG).

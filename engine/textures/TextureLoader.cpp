@@ -8,25 +8,7 @@
 #include "engine/base/Hash.h"
 #include "engine/base/Log.h"
 #include "engine/storage/Files.h"
-
-#define STBI_ONLY_PNG
-#define STBI_NO_STDIO
-#define STBI_NO_LINEAR
-#define STBI_NO_HDR
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#if defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
-#pragma GCC diagnostic ignored "-Wpedantic"
-#endif
-#include <stb/stb_image.h>
-#if defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
+#include "engine/textures/PngDecoder.h"
 
 namespace e2d {
 
@@ -138,28 +120,13 @@ Texture* TextureLoader::placeholder(const std::string& path, Size size) {
 }
 
 Texture* TextureLoader::decodePng(const std::vector<unsigned char>& bytes, const std::string& path) {
-    if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT32_MAX)) {
-        log("Texture: %s is not a valid PNG (%zu bytes)", path.c_str(), bytes.size());
+    DecodedPicture picture;
+    std::string why;
+    if (!PngDecoder::decode(bytes.data(), bytes.size(), picture, why)) {
+        log("Texture: %s is not a valid PNG (%s)", path.c_str(), why.c_str());
         return nullptr;
     }
-    const auto len = static_cast<int>(bytes.size());
-    int w = 0, h = 0, channels = 0;
-    if (!stbi_info_from_memory(bytes.data(), len, &w, &h, &channels)) {
-        log("Texture: %s is not a valid PNG (%s)", path.c_str(), stbi_failure_reason());
-        return nullptr;
-    }
-    if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) {
-        log("Texture: %s is %dx%d, larger than %d a side; not loaded", path.c_str(), w, h, kMaxSide);
-        return nullptr;
-    }
-    unsigned char* data = stbi_load_from_memory(bytes.data(), len, &w, &h, &channels, 4);
-    if (!data) {
-        log("Texture: %s is not a valid PNG (%s)", path.c_str(), stbi_failure_reason());
-        return nullptr;
-    }
-    std::vector<uint8_t> px(data, data + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
-    stbi_image_free(data);
-    return Texture::create(w, h, std::move(px), path);
+    return Texture::create(picture.width, picture.height, std::move(picture.rgba), path);
 }
 
 Texture* TextureLoader::load(const std::string& path, Size placeholderSize) {

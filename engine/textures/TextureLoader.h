@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/base/Geometry.h"
+#include "engine/textures/PngDecoder.h"
 #include "engine/textures/Texture.h"
 
 namespace e2d {
@@ -13,12 +14,12 @@ namespace e2d {
 class TextureLoader {
   public:
     // Largest side a placeholder or a decoded picture may have.
-    static constexpr int kMaxSide = 4096;
+    static constexpr int kMaxSide = PngDecoder::kMaxSide;
     static constexpr int kDefaultSide = 64;
 
     // Never null: a missing or broken file gives a placeholder (autoreleased, like create()).
     static Texture* load(const std::string& path, Size placeholderSize = Size());
-    // PNG bytes to a texture; null (with a log line naming the path) when they are not a PNG.
+    // PNG bytes to a texture; null (with a log line naming the path and why) when PngDecoder refuses them.
     static Texture* decodePng(const std::vector<unsigned char>& bytes, const std::string& path);
     // A solid picture in the path's own colour, labelled with the file's stem.
     static Texture* placeholder(const std::string& path, Size size = Size());
