@@ -9,6 +9,7 @@ packages=(
     libsdl2-dev libsdl2-mixer-dev
     libvorbis-dev libogg-dev sox
     libgtest-dev libgmock-dev libbenchmark-dev
+    libclang-rt-14-dev
     fonts-dejavu-core fonts-wqy-microhei
     xfonts-base   # the X fonts the window's exit prompt (SDL's message box) is drawn with
 )

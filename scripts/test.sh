@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets up, checks the formatting, builds the sanitized test build and runs every test.
+# Sets up, checks the formatting, builds the sanitized test build, runs each fuzz target for a short
+# while (E2D_FUZZ_SECONDS, default 20; 0 leaves fuzzing out) and runs every test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
@@ -10,6 +11,13 @@ jobs=${E2D_JOBS:-$(nproc)}   # E2D_JOBS limits parallel compiles on a shared mac
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DE2D_SANITIZE=ON -DE2D_WERROR=ON \
     -DCMAKE_CXX_FLAGS="-O1 -g" >/dev/null
 cmake --build "$build" -j "$jobs"
+
+# The fuzz targets first, each for a short while, so ctest's summary closes the run. A run given
+# ctest arguments (a quick loop over some tests) leaves fuzzing out.
+fuzz_seconds=${E2D_FUZZ_SECONDS:-20}
+if [ $# -eq 0 ] && [ "$fuzz_seconds" != 0 ]; then
+    scripts/fuzz.sh --seconds "$fuzz_seconds"
+fi
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

@@ -1,0 +1,28 @@
+// PNG decoding: the engine's one decoder, straight and through the texture loader.
+#include <cstdlib>
+#include <vector>
+
+#include "engine/base/Object.h"
+#include "engine/textures/PngDecoder.h"
+#include "engine/textures/TextureLoader.h"
+#include "fuzz/FuzzSupport.h"
+#include "fuzz/FuzzTarget.h"
+
+E2D_FUZZ_TARGET(png) {
+    using namespace e2d;
+    DecodedPicture picture;
+    std::string why;
+    if (PngDecoder::decode(data, size, picture, why)) {
+        if (picture.width < 1 || picture.height < 1 || picture.width > PngDecoder::kMaxSide ||
+            picture.height > PngDecoder::kMaxSide ||
+            picture.rgba.size() != static_cast<std::size_t>(picture.width) * picture.height * 4)
+            std::abort();
+    } else if (why.empty()) {
+        std::abort();  // a refusal always says why
+    }
+    {
+        Ref<Texture> texture(
+            TextureLoader::decodePng(std::vector<unsigned char>(data, data + size), "Fuzz.png"));
+    }
+    fuzz::endInput();
+}
