@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(Fuzz, Regressions, ::testing::ValuesIn(targetNames()),
 
 TEST(FuzzTargets, EveryReaderOfOutsideBytesHasOne) {
     for (const char* name : {"tables", "lists", "layout", "atlas", "effect", "skeleton", "skeleton_atlas",
-                             "png", "store", "script"})
+                             "png", "store", "script", "armature"})
         EXPECT_EQ(e2d::fuzz::targets().count(name), 1u) << name;
 }
 
