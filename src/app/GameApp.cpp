@@ -1,6 +1,6 @@
 #include "app/GameApp.h"
 
-#include "app/DesignResolution.h"
+#include "core/DesignResolution.h"
 #include "core/GTools.h"
 #include "core/SaveManage.h"
 #include "engine/base/Random.h"

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "app/DesignResolution.h"
 #include "app/GameApp.h"
+#include "core/DesignResolution.h"
 #include "engine/base/Lifetime.h"
 #include "engine/base/Log.h"
 #include "platform/NativeCallbacks.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/DesignResolution.h"
+#include "core/DesignResolution.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Lifetime.h"
 #include "engine/base/Log.h"

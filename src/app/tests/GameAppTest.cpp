@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/DesignResolution.h"
 #include "app/TandrelEntry.h"
+#include "core/DesignResolution.h"
 #include "core/SaveManage.h"
 #include "engine/base/Lifetime.h"
 #include "engine/base/Log.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/DesignResolution.h"
+#include "core/DesignResolution.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Lifetime.h"
 #include "engine/base/Random.h"

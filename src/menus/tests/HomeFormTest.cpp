@@ -4,8 +4,8 @@
 #include <cmath>
 #include <string>
 
-#include "app/DesignResolution.h"
 #include "app/TandrelEntry.h"
+#include "core/DesignResolution.h"
 #include "core/GTools.h"
 #include "core/SoundList.h"
 #include "engine/audio/Audio.h"

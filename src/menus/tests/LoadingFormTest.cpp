@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "LoadingTestSupport.h"
-#include "app/DesignResolution.h"
+#include "core/DesignResolution.h"
 #include "engine/base/Log.h"
 #include "engine/layout/Timeline.h"
 #include "menus/LoadingForm.h"

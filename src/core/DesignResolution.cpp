@@ -1,4 +1,4 @@
-#include "app/DesignResolution.h"
+#include "core/DesignResolution.h"
 
 float GAME_DEFAULT_W = 960;
 float GAME_DEFAULT_H = 640;
