@@ -8,7 +8,7 @@
 #include "engine/base/Lifetime.h"
 #include "engine/base/Log.h"
 #include "engine/particles/ParticleBatch.h"
-#include "engine/render/RenderContext.h"
+#include "engine/scene/RenderContext.h"
 #include "engine/textures/TextureCache.h"
 
 namespace e2d {

@@ -15,10 +15,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/render/RenderContext.h"
 #include "engine/render/Surface.h"
 #include "engine/render/TextRasterizer.h"
 #include "engine/render/TextureStore.h"
+#include "engine/scene/RenderContext.h"
 
 union pixman_image;
 

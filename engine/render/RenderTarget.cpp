@@ -5,7 +5,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/render/Canvas.h"
-#include "engine/render/RenderContext.h"
+#include "engine/scene/RenderContext.h"
 #include "engine/storage/Files.h"
 #include "engine/textures/Texture.h"
 

@@ -1,7 +1,7 @@
 #include "engine/scene/Scene.h"
 
-#include "engine/render/RenderContext.h"
 #include "engine/scene/Engine.h"
+#include "engine/scene/RenderContext.h"
 
 namespace e2d {
 

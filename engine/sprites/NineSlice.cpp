@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/base/Log.h"
-#include "engine/render/RenderContext.h"
+#include "engine/scene/RenderContext.h"
 #include "engine/textures/TextureCache.h"
 
 namespace e2d {

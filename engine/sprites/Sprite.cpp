@@ -1,7 +1,7 @@
 #include "engine/sprites/Sprite.h"
 
 #include "engine/base/Log.h"
-#include "engine/render/RenderContext.h"
+#include "engine/scene/RenderContext.h"
 #include "engine/sprites/FrameCache.h"
 #include "engine/textures/TextureCache.h"
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/base/Log.h"
-#include "engine/render/RenderContext.h"
+#include "engine/scene/RenderContext.h"
 
 namespace e2d::ui {
 

@@ -1,6 +1,6 @@
 #include "engine/ui/ImageView.h"
 
-#include "engine/render/RenderContext.h"
+#include "engine/scene/RenderContext.h"
 
 namespace e2d::ui {
 

@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "engine/base/Log.h"
-#include "engine/render/RenderContext.h"
+#include "engine/scene/RenderContext.h"
 
 namespace e2d::ui {
 

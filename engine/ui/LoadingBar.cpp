@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/render/RenderContext.h"
+#include "engine/scene/RenderContext.h"
 
 namespace e2d::ui {
 

@@ -1,6 +1,6 @@
 #include "engine/ui/Panel.h"
 
-#include "engine/render/RenderContext.h"
+#include "engine/scene/RenderContext.h"
 
 namespace e2d::ui {
 

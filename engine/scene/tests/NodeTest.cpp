@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "CoreFixture.h"
-#include "engine/render/RenderContext.h"
+#include "engine/scene/RenderContext.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "engine/base/Log.h"
-#include "engine/render/RenderContext.h"
 #include "engine/scene/Engine.h"
+#include "engine/scene/RenderContext.h"
 #include "engine/scene/Scene.h"
 #include "engine/skeleton/SkeletonNode.h"
 #include "engine/storage/Files.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/RenderContext.h"
+#include "engine/scene/RenderContext.h"
 #include "engine/textures/Texture.h"
 
 namespace sprites_test {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/RenderContext.h"
 #include "engine/scene/Engine.h"
+#include "engine/scene/RenderContext.h"
 #include "engine/scene/Scene.h"
 #include "engine/textures/Texture.h"
 #include "engine/ui/Widgets.h"
