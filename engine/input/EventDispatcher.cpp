@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/base/Log.h"
-#include "engine/scene/Engine.h"
+#include "engine/scene/Scene.h"
 
 namespace e2d {
 
@@ -73,7 +73,7 @@ std::vector<Listener*> EventDispatcher::orderedListeners(Listener::Kind kind) co
     auto byPriority = [](Listener* a, Listener* b) { return a->fixedPriority() < b->fixedPriority(); };
     std::stable_sort(below.begin(), below.end(), byPriority);
     std::stable_sort(above.begin(), above.end(), byPriority);
-    if (Scene* s = Engine::instance().runningScene()) collectSceneGraph(s, kind, graph);
+    if (scene_) collectSceneGraph(scene_, kind, graph);
     below.insert(below.end(), graph.begin(), graph.end());
     below.insert(below.end(), above.begin(), above.end());
     return below;

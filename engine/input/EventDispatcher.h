@@ -12,6 +12,8 @@
 // Keys: every listener in order until one stops the event.
 // Listeners and their nodes may be removed or destroyed inside a handler: the node stays alive
 // until its handler returns, and the dispatch goes on with the listeners still registered.
+// The scene whose scene-graph listeners hear is handed in by its owner (the engine sets its
+// running scene); with none, only fixed-priority listeners hear.
 
 #include <map>
 #include <vector>
@@ -20,8 +22,14 @@
 
 namespace e2d {
 
+class Scene;
+
 class EventDispatcher {
   public:
+    // Not owned: the owner hands in the next scene (or null) before this one goes.
+    void setScene(Scene* scene) { scene_ = scene; }
+    Scene* scene() const { return scene_; }
+
     void addListener(Listener* listener, Node* node);    // scene-graph priority
     void addListener(Listener* listener, int priority);  // fixed priority (not 0)
     void removeListener(Listener* listener);
@@ -42,6 +50,7 @@ class EventDispatcher {
     void collectSceneGraph(Node* node, Listener::Kind kind, std::vector<Listener*>& out) const;
     static bool hears(const Listener* l);
 
+    Scene* scene_ = nullptr;
     std::vector<Ref<Listener>> listeners_;
     struct TouchState {
         Touch touch;

@@ -100,6 +100,7 @@ void Engine::applyPendingSwitch() {
     // From here on the new scene is the running one, also while the old one is destroyed: a
     // destructor that asks for the running scene never gets the dying one, nor nothing.
     running_ = next;
+    dispatcher_.setScene(next.get());
     old.reset();  // a replaced or popped scene nobody else holds is destroyed before the new one enters
     if (next) next->enterTree_();
 }
@@ -147,6 +148,7 @@ void Engine::reset() {
     pending_ = false;
     MainThreadQueue::clear();
     Ref<Scene> old = running_;
+    dispatcher_.setScene(nullptr);
     running_.reset();
     if (old && old->isRunning()) old->exitTree_();
     // Stop hooks run here and may still ask for scenes: walk a copy, and drop whatever they asked.
