@@ -419,13 +419,6 @@ void Builder::addChildren(const Value& element, Node* node) {
     }
 }
 
-Node* findIn(Node* node, const std::string& name) {
-    if (node->name() == name) return node;
-    for (Node* c : node->children())
-        if (Node* hit = findIn(c, name)) return hit;
-    return nullptr;
-}
-
 }  // namespace
 
 Node* LayoutReader::load(const std::string& path) {
@@ -442,7 +435,7 @@ ui::Widget* LayoutReader::loadWidget(const std::string& path) {
 }
 
 Node* LayoutReader::find(Node* root, const std::string& name) {
-    return root ? findIn(root, name) : nullptr;
+    return root ? root->findByName(name) : nullptr;
 }
 
 }  // namespace e2d

@@ -6,8 +6,8 @@
 #include "engine/actions/Action.h"
 #include "engine/base/Log.h"
 #include "engine/input/EventDispatcher.h"
-#include "engine/render/RenderContext.h"
 #include "engine/scene/Engine.h"
+#include "engine/scene/RenderContext.h"
 #include "engine/scene/Scene.h"
 
 namespace e2d {
@@ -164,6 +164,18 @@ Node* Node::childByName(const std::string& name) const {
     for (Node* c : children())
         if (c->name_ == name) return c;
     return nullptr;
+}
+
+Node* Node::findByName(const std::string& name) const {
+    if (name_ == name) return const_cast<Node*>(this);
+    for (Node* c : children())
+        if (Node* hit = c->findByName(name)) return hit;
+    return nullptr;
+}
+
+void Node::findAllByName(const std::string& name, std::vector<Node*>& out) const {
+    if (name_ == name) out.push_back(const_cast<Node*>(this));
+    for (Node* c : children()) c->findAllByName(name, out);
 }
 
 const std::vector<Node*>& Node::children() const {

@@ -48,7 +48,13 @@ class Node : public Object {
     virtual void removeAllChildren(bool cleanup = true);
     Node* childByTag(int tag) const;
     Node* childByName(const std::string& name) const;  // direct children only
-    const std::vector<Node*>& children() const;        // in drawing order
+    // The one search by name: the first node with that name depth-first in drawing order, this
+    // node itself first; it goes into nested layouts, plain nodes and list items alike. Null when
+    // none has it.
+    Node* findByName(const std::string& name) const;
+    // Every node with that name, in the same order.
+    void findAllByName(const std::string& name, std::vector<Node*>& out) const;
+    const std::vector<Node*>& children() const;  // in drawing order
     std::size_t childCount() const { return children_.size(); }
     Node* parent() const { return parent_; }
     Scene* scene() const;  // the scene this node is in, or null

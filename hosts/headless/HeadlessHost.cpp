@@ -44,18 +44,6 @@ std::unique_ptr<App>& adoptedApp() {
 }
 bool g_adoptRegistered = false;
 
-void collect(const Node* node, const std::string& name, bool all, std::vector<Node*>& out) {
-    if (!node) return;
-    if (node->name() == name) {
-        out.push_back(const_cast<Node*>(node));
-        if (!all) return;
-    }
-    for (Node* child : node->children()) {
-        collect(child, name, all, out);
-        if (!all && !out.empty()) return;
-    }
-}
-
 }  // namespace
 
 // --- options ---
@@ -473,14 +461,12 @@ void HeadlessHost::pressKey(int code) {
 // --- find ---
 
 Node* HeadlessHost::findIn(const Node* root, const std::string& name) {
-    std::vector<Node*> out;
-    collect(root, name, false, out);
-    return out.empty() ? nullptr : out.front();
+    return root ? root->findByName(name) : nullptr;
 }
 
 std::vector<Node*> HeadlessHost::findAllIn(const Node* root, const std::string& name) {
     std::vector<Node*> out;
-    collect(root, name, true, out);
+    if (root) root->findAllByName(name, out);
     return out;
 }
 

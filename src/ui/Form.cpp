@@ -2,15 +2,14 @@
 
 #include "core/NotifyNames.h"
 #include "engine/actions/Actions.h"
-#include "engine/base/Lifetime.h"
 #include "engine/base/Log.h"
 #include "engine/base/Notifications.h"
 #include "engine/particles/ParticleEmitter.h"
 #include "engine/scene/Engine.h"
 #include "engine/ui/Widget.h"
 #include "platform/KivSDK.h"
-#include "ui/AlertDialog.h"
 #include "ui/UIManager.h"
+#include "ui/VideoRequests.h"
 
 namespace {
 
@@ -33,44 +32,6 @@ bool hidesBannerOnEnter(int id) {
     }
 }
 
-constexpr int kNoVideoMessage = 5;
-
-// A rewarded video asked for by a form: offered in the watch-video box, or started and waiting for
-// the shell's answer.
-struct VideoRequest {
-    Form* form = nullptr;
-    std::string key;
-    unsigned serial = 0;
-};
-
-VideoRequest& requestSlot(bool started) {
-    static VideoRequest offered;
-    static VideoRequest pending;
-    static bool registered = false;
-    if (!registered) {
-        registered = true;
-        e2d::Lifetime::atProcessEnd([] {
-            offered = VideoRequest();
-            pending = VideoRequest();
-            registered = false;
-        });
-    }
-    return started ? pending : offered;
-}
-VideoRequest& offeredVideo() {
-    return requestSlot(false);
-}
-VideoRequest& pendingVideo() {
-    return requestSlot(true);
-}
-
-e2d::Node* findDepthFirst(e2d::Node* node, const std::string& name) {
-    if (node->name() == name) return node;
-    for (e2d::Node* child : node->children())
-        if (e2d::Node* found = findDepthFirst(child, name)) return found;
-    return nullptr;
-}
-
 }  // namespace
 
 Form::Form(WINDOW_ID id) : windowId_(id) {
@@ -81,8 +42,7 @@ Form::Form(WINDOW_ID id) : windowId_(id) {
 Form::~Form() {
     // Nothing the form asked for may reach it once it is gone.
     e2d::Notifications::instance().removeObserver(this, Notify::kWatchedVideo);
-    if (offeredVideo().form == this) offeredVideo() = VideoRequest();
-    if (pendingVideo().form == this) pendingVideo() = VideoRequest();
+    videoRequests::forget(this);
     UIManager::getInstance()->releaseForm(windowId_, this);
     ownerForm_ = nullptr;
 }
@@ -137,42 +97,22 @@ void Form::removeVideoListener() {
 
 void Form::showRewardVideo(const std::string& key) {
     videoKey_ = key;
-    pendingVideo() = VideoRequest{this, key, 0};
-    KivSDK::getInstance()->playVideo();
+    videoRequests::start(this, key);
 }
 
 void Form::playVideo(const std::string& key, e2d::Node* widget) {
-    static unsigned serials = 0;
     videoKey_ = key;
     videoWidget_ = widget;
-    const unsigned serial = ++serials;
-    offeredVideo() = VideoRequest{this, key, serial};
-    // The box may outlive the form; the offer is looked up, not captured.
-    AlertDialog* box = AlertDialog::createWatchVideoDialog([serial](AlertDialogButtonEnum) {
-        VideoRequest offer = offeredVideo();
-        if (!offer.form || offer.serial != serial) {
-            e2d::log("Form::playVideo: the form that offered the video is gone; nothing started");
-            return;
-        }
-        offeredVideo() = VideoRequest();
-        KivSDK* sdk = KivSDK::getInstance();
-        if (sdk->canPlayVideo()) {
-            pendingVideo() = offer;
-            sdk->playVideo();
-        } else if (AlertDialog* notice = AlertDialog::createDialog(kNoVideoMessage, false, nullptr)) {
-            notice->show();
-        }
-    });
-    if (box) box->show();
+    videoRequests::offer(this, key);
 }
 
 void Form::watchVideoSuccess(e2d::Object*) {
     e2d::log(" Form::watchVideoSuccess");
-    VideoRequest& pending = pendingVideo();
+    videoRequests::Request& pending = videoRequests::pending();
     if (pending.form == this) {
         // Used up here: a later answer, for a video someone else asked for, pays this form nothing.
         const std::string key = pending.key;
-        pending = VideoRequest();
+        pending = videoRequests::Request();
         if (videoKey_ == key) videoKey_.clear();
         if (!key.empty()) finishVideoWatch(key);
     }
@@ -320,7 +260,7 @@ void Form::restoreWidgetPosition(e2d::Node* element, float time) {
 // --- look-up ---------------------------------------------------------------------------------
 
 e2d::Node* Form::getChildWidgetByName(e2d::Node* root, const std::string& name) {
-    return root ? findDepthFirst(root, name) : nullptr;
+    return root ? root->findByName(name) : nullptr;
 }
 
 void Form::showSubWidgetByName(e2d::Node* root, const std::string& name) {
