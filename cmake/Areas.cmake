@@ -1,6 +1,8 @@
 # Targets are made from folders, so adding a file needs no edit here:
 #   <root>/<area>/*.cpp          -> the library of <root>
-#   <root>/<area>/tests/*.cpp    -> one test program per area, <root>_<area>_tests
+#   <root>/<area>/tests/*.cpp    -> one test program per area, <root>_<area>_tests, linked with the
+#                                   libraries its root may use (the engine's tests: the engine and
+#                                   the headless host only, so no engine test can lean on game code)
 #   <root>/<area>/tests/fixtures -> small files the area's tests read (path in E2D_FIXTURES)
 
 function(e2d_library target root)
@@ -14,6 +16,7 @@ function(e2d_library target root)
 endfunction()
 
 function(e2d_area_tests root)
+    set(libs ${ARGN})
     file(GLOB areas LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${root}/*)
     foreach(area_dir ${areas})
         if(IS_DIRECTORY ${area_dir}/tests)
@@ -23,7 +26,7 @@ function(e2d_area_tests root)
                 set(name ${root}_${area}_tests)
                 add_executable(${name} ${tests})
                 e2d_warnings(${name})
-                target_link_libraries(${name} PRIVATE game headless_host GTest::gtest GTest::gtest_main GTest::gmock)
+                target_link_libraries(${name} PRIVATE ${libs} GTest::gtest GTest::gtest_main GTest::gmock)
                 target_compile_definitions(${name} PRIVATE
                     E2D_FIXTURES="${area_dir}/tests/fixtures"
                     E2D_SOURCE_ROOT="${CMAKE_SOURCE_DIR}"

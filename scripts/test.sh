@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Sets up, checks the formatting, builds the sanitized test build, runs each fuzz target for a short
-# while (E2D_FUZZ_SECONDS, default 20; 0 leaves fuzzing out) and runs every test.
+# Sets up, checks the formatting and the layers' includes, builds the sanitized test build, runs each
+# fuzz target for a short while (E2D_FUZZ_SECONDS, default 20; 0 leaves fuzzing out) and runs every test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
 scripts/check-format.sh
+scripts/check-includes.sh
 
 build=build/test
 jobs=${E2D_JOBS:-$(nproc)}   # E2D_JOBS limits parallel compiles on a shared machine
