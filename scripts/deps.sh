@@ -10,8 +10,9 @@ packages=(
     libvorbis-dev libogg-dev sox
     libgtest-dev libgmock-dev libbenchmark-dev
     libclang-rt-14-dev
-    fonts-dejavu-core fonts-wqy-microhei
+    fonts-dejavu-core fonts-wqy-microhei fonts-quicksand
     xfonts-base   # the X fonts the window's exit prompt (SDL's message box) is drawn with
+    librsvg2-bin
 )
 
 missing=()

@@ -336,9 +336,14 @@ bool Canvas::drawScaled(const Texture& texture, Color3B color, const PixelBox& s
     return true;
 }
 
-void Canvas::drawTexture(const Texture& texture, const Rect& src, const Rect& dst, const Affine& world,
+void Canvas::drawTexture(const Texture& texture, const Rect& unitSrc, const Rect& dst, const Affine& world,
                          Color3B color, std::uint8_t opacity) {
     if (!surface_ || opacity == 0 || clip_.empty()) return;
+    // Callers speak in the texture's units; a dense copy has more pixels to each.
+    const float k = texture.scale();
+    const Rect src = k == 1.0f ? unitSrc
+                               : Rect(unitSrc.minX() * k, unitSrc.minY() * k, unitSrc.size.width * k,
+                                      unitSrc.size.height * k);
     if (!textures_.drawable(texture)) return;
     if (!(src.size.width > 0) || !(src.size.height > 0) || !(dst.size.width != 0) || !(dst.size.height != 0))
         return;

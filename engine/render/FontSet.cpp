@@ -18,7 +18,10 @@ namespace e2d {
 
 namespace {
 
-constexpr const char* kLatinDefault = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+// Round, open letters first (they read well at small sizes and suit a game for children), then the
+// plain face every Debian machine has.
+constexpr const char* kLatinDefault = "/usr/share/fonts/truetype/quicksand/Quicksand-Bold.ttf";
+constexpr const char* kLatinFallback = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr const char* kCjkDefault = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
 // Glyphs of many sizes pile up over a long run; past this the cache starts again.
 constexpr std::size_t kMaxGlyphs = 4096;
@@ -130,10 +133,12 @@ void FontSet::ensureLoaded() {
         std::string env = envPath("E2D_FONT");
         if (!env.empty()) latinTries.push_back(env);
         latinTries.push_back(kLatinDefault);
+        latinTries.push_back(kLatinFallback);
     }
     for (const std::string& p : latinTries) {
         if (!readable(p)) {
-            if (latinSet_ || p != kLatinDefault) log("FontSet: no font at %s", p.c_str());
+            if (latinSet_ || (p != kLatinDefault && p != kLatinFallback))
+                log("FontSet: no font at %s", p.c_str());
             continue;
         }
         if ((latin_ = open(p, 0))) break;

@@ -1,9 +1,9 @@
 #pragma once
 // The fonts texts are drawn with, found at run time: a TrueType font for Latin text (the
-// E2D_FONT environment setting, else DejaVu Sans, else what fc-match names) and one that covers
-// Chinese (E2D_FONT_CJK, else WenQuanYi Micro Hei, else fc-match for Chinese), used for texts
-// holding CJK characters and for any character the first lacks. Without any font texts are drawn
-// as boxes, noted once in the log. Glyphs are rasterised by FreeType and kept.
+// E2D_FONT environment setting, else Quicksand Bold, else DejaVu Sans, else what fc-match names) and one that
+// covers Chinese (E2D_FONT_CJK, else WenQuanYi Micro Hei, else fc-match for Chinese), used for texts holding
+// CJK characters and for any character the first lacks. Without any font texts are drawn as boxes, noted once
+// in the log. Glyphs are rasterised by FreeType and kept.
 
 #include <cstdint>
 #include <memory>

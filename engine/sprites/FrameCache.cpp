@@ -91,8 +91,7 @@ bool FrameCache::addFramesFromFile(const std::string& atlasPath) {
         TextureCache::instance().load(AssetJson::besideFile(atlasPath, textureName),
                                       Size(std::ceil(placeholder.width), std::ceil(placeholder.height)));
     for (const FrameEntry& e : entries) {
-        if (e.rect.maxX() > static_cast<float>(texture->width()) + 0.5f ||
-            e.rect.maxY() > static_cast<float>(texture->height()) + 0.5f) {
+        if (e.rect.maxX() > texture->size().width + 0.5f || e.rect.maxY() > texture->size().height + 0.5f) {
             log("FrameCache: frame \"%s\" in \"%s\" reaches outside its %dx%d texture; skipped",
                 e.name.c_str(), atlasPath.c_str(), texture->width(), texture->height());
             continue;

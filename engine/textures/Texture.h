@@ -19,7 +19,13 @@ class Texture : public Object {
     static Texture* create(int width, int height, std::vector<uint8_t> rgba, const std::string& path = "");
     int width() const { return width_; }
     int height() const { return height_; }
-    Size size() const { return Size(static_cast<float>(width_), static_cast<float>(height_)); }
+    // In design units: a copy drawn for dense screens has `scale` pixels a unit, so it lays out at
+    // the size of its plain copy. Source rectangles (sprites, frames, atlas regions) are in units too.
+    Size size() const {
+        return Size(static_cast<float>(width_) / scale_, static_cast<float>(height_) / scale_);
+    }
+    float scale() const { return scale_; }
+    void setScale(float pixelsPerUnit) { scale_ = pixelsPerUnit > 0 ? pixelsPerUnit : 1.0f; }
     const std::vector<uint8_t>& pixels() const { return pixels_; }
     std::vector<uint8_t>& pixels() { return pixels_; }
     const std::string& path() const { return path_; }
@@ -45,6 +51,7 @@ class Texture : public Object {
     std::string label_;
     bool placeholder_ = false;
     bool aliased_ = false;
+    float scale_ = 1.0f;
     unsigned version_ = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "engine/textures/TextureLoader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -7,6 +8,7 @@
 
 #include "engine/base/Hash.h"
 #include "engine/base/Log.h"
+#include "engine/scene/Engine.h"
 #include "engine/storage/Files.h"
 #include "engine/textures/PngDecoder.h"
 
@@ -129,7 +131,31 @@ Texture* TextureLoader::decodePng(const std::vector<unsigned char>& bytes, const
     return Texture::create(picture.width, picture.height, std::move(picture.rgba), path);
 }
 
+int TextureLoader::wantedScale() {
+    const View* view = Engine::instance().view();
+    if (!view) return 1;
+    return std::max(view->scaleX(), view->scaleY()) > kDenseAbove ? 2 : 1;
+}
+
+std::string TextureLoader::denseName(const std::string& path) {
+    const std::size_t slash = path.find_last_of("/\\");
+    const std::size_t dot = path.find_last_of('.');
+    const bool hasExt = dot != std::string::npos && (slash == std::string::npos || dot > slash + 1);
+    if (!hasExt) return path + "@2x";
+    return path.substr(0, dot) + "@2x" + path.substr(dot);
+}
+
 Texture* TextureLoader::load(const std::string& path, Size placeholderSize) {
+    if (!path.empty() && wantedScale() == 2) {
+        const std::string dense = Files::instance().fullPath(denseName(path));
+        std::vector<unsigned char> bytes;
+        if (!dense.empty() && Files::instance().readBytes(dense, bytes)) {
+            if (Texture* t = decodePng(bytes, path)) {
+                t->setScale(2.0f);
+                return t;
+            }
+        }
+    }
     const std::string full = path.empty() ? std::string() : Files::instance().fullPath(path);
     if (!full.empty()) {
         std::vector<unsigned char> bytes;

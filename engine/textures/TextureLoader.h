@@ -18,7 +18,16 @@ class TextureLoader {
     static constexpr int kDefaultSide = 64;
 
     // Never null: a missing or broken file gives a placeholder (autoreleased, like create()).
+    // On a dense screen the pack's double-size copy ("x@2x.png" beside "x.png") is taken when it
+    // is there, with a scale of 2 so it lays out at the plain copy's size.
     static Texture* load(const std::string& path, Size placeholderSize = Size());
+    // Above this many device pixels a design unit, a plain copy would be blown up past the point
+    // where it looks soft, so the double-size copy is wanted.
+    static constexpr float kDenseAbove = 1.5f;
+    // 2 when the engine's view maps a unit to more than kDenseAbove pixels, else 1.
+    static int wantedScale();
+    // "imgs/a/b.png" -> "imgs/a/b@2x.png".
+    static std::string denseName(const std::string& path);
     // PNG bytes to a texture; null (with a log line naming the path and why) when PngDecoder refuses them.
     static Texture* decodePng(const std::vector<unsigned char>& bytes, const std::string& path);
     // A solid picture in the path's own colour, labelled with the file's stem.

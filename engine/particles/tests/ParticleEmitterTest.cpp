@@ -297,7 +297,18 @@ TEST_F(ParticleTest, DrawsEachParticleTintedByTheNode) {
 }
 
 TEST_F(ParticleTest, TheGamesEffectsLoad) {
-    e2d::Files::instance().setSearchPaths({std::string(E2D_SOURCE_ROOT) + "/res"});
+    // The effects are in res/, their textures drawn into the build's pack.
+    e2d::Files& files = e2d::Files::instance();
+    struct Restore {
+        std::string root, pack;
+        ~Restore() {
+            e2d::Files::instance().setDefaultRoot(root);
+            e2d::Files::instance().setPackRoot(pack);
+        }
+    } restore{files.defaultRoot(), files.packRoot()};
+    files.setDefaultRoot(E2D_SOURCE_ROOT);
+    files.setPackRoot(E2D_DEFAULT_PACK_ROOT);
+    files.setSearchPaths({"res"});
     struct Case {
         const char* path;
         bool continuous;

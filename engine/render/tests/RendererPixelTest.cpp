@@ -254,6 +254,19 @@ TEST_F(RendererPixelTest, DrawsWhatTheSceneGraphSays) {
          },
          {{100, 50, kRed, 0}, {104, 46, kRed, 0}, {110, 50, kBlack, 0}, {100, 60, kBlack, 0}},
          {}},
+        {"a double-size copy lays out at its unit size, its marked corner in the same place",
+         [](Node* root, RenderFixture&) {
+             Texture* dense = markedTexture(40, 40);
+             dense->setScale(2);
+             root->addChild(picture(dense, 20, 20));
+         },
+         {{20, 39, kRed, 0},
+          {21, 38, kRed, 0},
+          {23, 36, kBlue, 0},
+          {39, 20, kBlue, 0},
+          {40, 30, kBlack, 0},
+          {30, 40, kBlack, 0}},
+         {}},
     };
     for (const PixelCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -9,6 +9,8 @@
 
 #include "engine/base/Lifetime.h"
 #include "engine/base/Log.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/View.h"
 #include "engine/storage/Files.h"
 #include "engine/textures/TextureLoader.h"
 
@@ -253,6 +255,43 @@ TEST_F(TextureCacheTest, APngDroppedInReplacesItsPlaceholderOnTheNextLoad) {
     cache().removeUnusedTextures();
     writePng("imgs/later.png", 2, 2);
     EXPECT_FALSE(cache().load("imgs/later.png")->isPlaceholder());
+}
+
+// A dense screen takes the double-size copy beside a picture, laid out at the plain copy's size.
+TEST_F(TextureCacheTest, DenseScreensTakeTheDoubleSizeCopy) {
+    writePng("imgs/both.png", 3, 2);
+    writePng("imgs/both@2x.png", 6, 4);
+    writePng("imgs/plain.png", 3, 2);
+    struct Case {
+        const char* what;
+        float frameWidth;  // over a 100 x 50 design
+        const char* path;
+        int pixelWidth;
+        float scale;
+    } cases[] = {
+        {"one pixel a unit: the plain copy", 100, "imgs/both.png", 3, 1},
+        {"1.5 pixels a unit: still the plain copy", 150, "imgs/both.png", 3, 1},
+        {"1.6 pixels a unit: the double copy", 160, "imgs/both.png", 6, 2},
+        {"three pixels a unit: the double copy", 300, "imgs/both.png", 6, 2},
+        {"without a double copy: the plain one", 300, "imgs/plain.png", 3, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        e2d::Ref<e2d::View> view = e2d::View::create("dense");
+        view->setFrameSize(Size(c.frameWidth, c.frameWidth / 2));
+        view->setDesignResolution(100, 50, e2d::FitPolicy::ShowAll);
+        e2d::Engine::instance().setView(view.get());
+        cache().clear();
+        Texture* t = cache().load(c.path);
+        EXPECT_FALSE(t->isPlaceholder());
+        EXPECT_EQ(t->width(), c.pixelWidth);
+        EXPECT_FLOAT_EQ(t->scale(), c.scale);
+        EXPECT_EQ(t->size(), Size(3, 2)) << "laid out in design units";
+        EXPECT_EQ(t->path(), c.path);
+        e2d::Engine::instance().setView(nullptr);
+    }
+    EXPECT_EQ(TextureLoader::denseName("a/b.c/d.png"), "a/b.c/d@2x.png");
+    EXPECT_EQ(TextureLoader::denseName("a/b.c/d"), "a/b.c/d@2x");
 }
 
 }  // namespace
