@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <string>
+
 #include "app/TandrelEntry.h"
 #include "core/Player.h"
 #include "data/Car.h"
@@ -26,9 +28,10 @@ namespace {
 using e2d::Vec2;
 using e2d::host::HeadlessHost;
 
-e2d::host::BootOptions guideDone() {
+// The repository's own res/ (every picture a placeholder) unless a pack root is given.
+e2d::host::BootOptions guideDone(const std::string& root = E2D_SOURCE_ROOT) {
     e2d::host::BootOptions options;
-    options.assetRoot = E2D_SOURCE_ROOT;
+    options.assetRoot = root;
     options.presetBool("SAVE_ID_BOOL_IS_FIRST_INSTALL", true);
     // Signed in on the host's default date (4 March): no login reward over the hall.
     options.presetInt("Enum_SaveID_LoginMonth", 2);
@@ -119,9 +122,9 @@ void BM_SprayFramePolishing(benchmark::State& state) {
 }
 BENCHMARK(BM_SprayFramePolishing)->Unit(benchmark::kMicrosecond);
 
-void BM_SprayBuild(benchmark::State& state) {
+void sprayBuild(benchmark::State& state, const std::string& root) {
     e2d::LogCapture::setEcho(false);
-    HeadlessHost host([] { tandrelEntry(nullptr); }, guideDone());
+    HeadlessHost host([] { tandrelEntry(nullptr); }, guideDone(root));
     if (!toHallWithCar(host)) {
         state.SkipWithError("no hall with a car: asset pack or tables not found");
         return;
@@ -138,7 +141,16 @@ void BM_SprayBuild(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
+void BM_SprayBuild(benchmark::State& state) {
+    sprayBuild(state, E2D_SOURCE_ROOT);
+}
 BENCHMARK(BM_SprayBuild)->Unit(benchmark::kMillisecond);
+
+// The same from the built asset pack: the drawn pictures decoded from their PNGs.
+void BM_SprayBuildDrawnPictures(benchmark::State& state) {
+    sprayBuild(state, e2d::host::BootOptions::defaultAssetRoot());
+}
+BENCHMARK(BM_SprayBuildDrawnPictures)->Unit(benchmark::kMillisecond);
 
 // The same with its pictures still in the texture cache (a second station keeps them in use).
 void BM_SprayBuildPicturesCached(benchmark::State& state) {

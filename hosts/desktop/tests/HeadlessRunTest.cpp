@@ -36,7 +36,7 @@ class HeadlessRunTest : public ::testing::Test {
     void TearDown() override { std::filesystem::remove_all(dir_); }
 
     // Where a picture widget shows itself on the screen, its texture's pixels are on the shot:
-    // sampled at the given fractions of its box.
+    // sampled at the given fractions of its box (where the picture is opaque).
     void expectPictureOnShot(HeadlessHost& host, const Image& shot, const std::string& name,
                              const std::vector<Vec2>& fractions) {
         SCOPED_TRACE(name);
@@ -53,6 +53,8 @@ class HeadlessRunTest : public ::testing::Test {
             int tx = std::min(t->width() - 1, static_cast<int>(f.x * static_cast<float>(t->width())));
             int ty = std::min(t->height() - 1, static_cast<int>((1 - f.y) * static_cast<float>(t->height())));
             const uint8_t* texel = &t->pixels()[(static_cast<std::size_t>(ty) * t->width() + tx) * 4];
+            ASSERT_EQ(texel[3], 255) << "sample " << f.x << ", " << f.y
+                                     << " falls where the picture is clear";
             Color4B want(texel[0], texel[1], texel[2], 255);
             Color4B got = shot.at(static_cast<int>(px.x), static_cast<int>(px.y));
             EXPECT_TRUE(close(got, want, 3))
@@ -71,7 +73,7 @@ TEST_F(HeadlessRunTest, TheSplashAndTwoSecondsLaterTheTitle) {
     // The splash is checked on the screen as it stands at launch: its loop has not moved it yet.
     Image atLaunch = host.screenshot();
     expectPictureOnShot(host, atLaunch, "Img_Bg", {{0.05f, 0.1f}, {0.95f, 0.9f}, {0.1f, 0.85f}});
-    expectPictureOnShot(host, atLaunch, "Img_Bg_Loading", {{0.2f, 0.2f}, {0.8f, 0.8f}});
+    expectPictureOnShot(host, atLaunch, "Img_Bg_Loading", {{0.3f, 0.35f}, {0.75f, 0.35f}});
     Scene* splash = host.runningScene();
 
     std::vector<std::string> written = HeadlessRun::run(host, Script(), shots, 2.2);

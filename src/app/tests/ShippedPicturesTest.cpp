@@ -1,0 +1,177 @@
+// Every picture the shipped files name is in the built asset pack, so no built screen shows a
+// placeholder: the pictures of the layouts (elements and timeline keys), the tables, the frame
+// atlases and effect files (their textures) and the skeleton atlases (their pages).
+
+#include <gtest/gtest.h>
+
+#include <rapidjson/document.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "data/FieldReader.h"
+#include "engine/base/Object.h"
+#include "engine/skeleton/SkeletonAtlas.h"
+#include "engine/storage/Files.h"
+#include "engine/textures/AssetJson.h"
+#include "hosts/headless/HeadlessHost.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Folders whose pictures are still being drawn, or whose screens are not in the game yet (the
+// login reward, the egg show); a missing picture there is listed, not failed. Take a folder off
+// as soon as its pictures are in.
+const char* const kBeingDrawn[] = {
+    "imgs/hall/",   "imgs/car/",    "imgs/deco/",        "imgs/spray/", "imgs/props/", "imgs/maintain/",
+    "imgs/module/", "imgs/inside/", "imgs/outside/",     "imgs/tyre/",  "imgs/light/", "imgs/paint/",
+    "particle/",    "cars/",        "skeleton/giftbox/", "imgs/login/", "imgs/egg/",
+};
+
+// Tables that name their pictures as a folder and a list of stems.
+struct PictureList {
+    const char* table;
+    const char* listKey;
+    const char* folderKey;
+};
+const PictureList kPictureLists[] = {
+    {"config/Car.json", "ModelName", "ModelPath"}, {"config/Car.json", "TopName", "ModelPath"},
+    {"config/Decoration.json", "Pics", "Path"},    {"config/Module.json", "Pic", "Path"},
+    {"config/Props.json", "Pic", "Path"},
+};
+
+bool endsWith(const std::string& s, const std::string& tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+class ShippedPictures : public ::testing::Test {
+  protected:
+    // The game's look-up: res/ of the repository, then the build's pack.
+    void SetUp() override {
+        e2d::Files& files = e2d::Files::instance();
+        savedRoot_ = files.defaultRoot();
+        savedPack_ = files.packRoot();
+        files.setDefaultRoot(E2D_SOURCE_ROOT);
+        files.setPackRoot(e2d::host::BootOptions::defaultPackRoot());
+        files.setSearchPaths({"res"});
+        root_ = std::string(E2D_SOURCE_ROOT) + "/res/";
+    }
+    void TearDown() override {
+        e2d::Files& files = e2d::Files::instance();
+        files.reset();
+        files.setDefaultRoot(savedRoot_);
+        files.setPackRoot(savedPack_);
+        e2d::AutoreleasePool::drain();
+    }
+
+    // Shipped files under a folder of res/ with one of the endings, as paths the game loads.
+    std::vector<std::string> files(const std::string& folder, const std::vector<std::string>& endings) const {
+        std::vector<std::string> out;
+        if (!fs::is_directory(root_ + folder)) return out;
+        for (const auto& entry : fs::recursive_directory_iterator(root_ + folder)) {
+            if (!entry.is_regular_file()) continue;
+            std::string path = fs::relative(entry.path(), root_).generic_string();
+            for (const std::string& e : endings)
+                if (endsWith(path, e)) out.push_back(path);
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
+    void name(const std::string& picture, const std::string& by) { named_.insert({picture, by}); }
+
+    // Any string in a layout that ends in ".png" is a picture path.
+    void walkLayout(const rapidjson::Value& v, const std::string& file) {
+        if (v.IsString()) {
+            std::string s = v.GetString();
+            if (endsWith(s, ".png")) name(s, file);
+        } else if (v.IsObject()) {
+            for (auto it = v.MemberBegin(); it != v.MemberEnd(); ++it) walkLayout(it->value, file);
+        } else if (v.IsArray()) {
+            for (const auto& item : v.GetArray()) walkLayout(item, file);
+        }
+    }
+
+    // Strings of a table, lists ("{a,b}") included, that end in ".png".
+    void walkTable(const rapidjson::Value& v, const std::string& file) {
+        if (v.IsObject()) {
+            for (auto it = v.MemberBegin(); it != v.MemberEnd(); ++it) {
+                if (!it->value.IsString()) {
+                    walkTable(it->value, file);
+                    continue;
+                }
+                std::vector<std::string> items = FieldReader::readList(v, it->name.GetString());
+                if (items.empty()) items.push_back(it->value.GetString());
+                for (const std::string& s : items)
+                    if (endsWith(s, ".png")) name(s, file);
+            }
+        } else if (v.IsArray()) {
+            for (const auto& item : v.GetArray()) walkTable(item, file);
+        }
+    }
+
+    void collect() {
+        for (const std::string& f : files("", {".csb"})) {
+            rapidjson::Document doc;
+            if (e2d::AssetJson::parseFile(f, doc, "ShippedPictures", false)) walkLayout(doc, f);
+        }
+        for (const std::string& f : files("Minigames", {".json"})) {
+            rapidjson::Document doc;
+            if (e2d::AssetJson::parseFile(f, doc, "ShippedPictures", false)) walkLayout(doc, f);
+        }
+        for (const std::string& f : files("config", {".json"})) {
+            rapidjson::Document doc;
+            doc.Parse(e2d::Files::instance().readText(f).c_str());
+            if (!doc.HasParseError()) walkTable(doc, f);
+        }
+        for (const PictureList& list : kPictureLists) {
+            rapidjson::Document doc;
+            doc.Parse(e2d::Files::instance().readText(list.table).c_str());
+            if (doc.HasParseError() || !doc.IsArray()) continue;
+            for (const auto& record : doc.GetArray())
+                for (const std::string& p : FieldReader::readPictures(record, list.listKey, list.folderKey))
+                    name(p, list.table);
+        }
+        // Effects and frame atlases name their texture beside themselves.
+        for (const std::string& f : files("", {".plist"})) {
+            rapidjson::Document doc;
+            std::string texture;
+            if (e2d::AssetJson::parseFile(f, doc, "ShippedPictures") &&
+                e2d::AssetJson::string(doc, "texture", texture))
+                name(e2d::AssetJson::besideFile(f, texture), f);
+        }
+        for (const std::string& f : files("", {".atlas"})) {
+            e2d::Ref<e2d::SkeletonAtlas> atlas = e2d::SkeletonAtlas::createFromFile(f);
+            if (!atlas) continue;
+            for (const auto& page : atlas->pages()) name(page.path, f);
+        }
+    }
+
+    std::string root_, savedRoot_, savedPack_;
+    std::set<std::pair<std::string, std::string>> named_;  // picture, the file naming it
+};
+
+TEST_F(ShippedPictures, EveryNamedPictureIsInThePack) {
+    ASSERT_TRUE(fs::is_directory(e2d::host::BootOptions::defaultPackRoot())) << "no asset pack built";
+    collect();
+    ASSERT_FALSE(named_.empty()) << "the shipped files name no picture: res/ was not read";
+
+    std::string missing, stillDrawn;
+    std::set<std::string> seen;
+    for (const auto& [picture, by] : named_) {
+        if (e2d::Files::instance().exists(picture)) continue;
+        if (!seen.insert(picture).second) continue;
+        bool drawing = std::any_of(std::begin(kBeingDrawn), std::end(kBeingDrawn),
+                                   [&](const char* folder) { return picture.rfind(folder, 0) == 0; });
+        (drawing ? stillDrawn : missing) += "\n  " + picture + "  (named by " + by + ")";
+    }
+    if (!stillDrawn.empty()) std::printf("Pictures still being drawn:%s\n", stillDrawn.c_str());
+    EXPECT_TRUE(missing.empty()) << "Pictures the shipped files name that the pack lacks:" << missing;
+}
+
+}  // namespace
