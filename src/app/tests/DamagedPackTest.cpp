@@ -151,6 +151,8 @@ class DamagedPack : public ::testing::TestWithParam<Case> {
 TEST_P(DamagedPack, TheGameBootsAndKeepsRunning) {
     BootOptions options;
     options.assetRoot = root_.string();
+    // The damaged copy is the whole pack: no built picture or sound stands in for the damaged file.
+    options.packRoot = (root_ / "no-pack").string();
     options.presetBool("SAVE_ID_BOOL_IS_FIRST_INSTALL", true);
     options.presetBool("SAVE_ID_BOOL_IS_FIRST_GUID", false);
     options.presetInt("SAVE_ID_INT_COIN", 1000);
