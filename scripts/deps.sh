@@ -13,6 +13,7 @@ packages=(
     fonts-dejavu-core fonts-wqy-microhei fonts-quicksand
     xfonts-base   # the X fonts the window's exit prompt (SDL's message box) is drawn with
     librsvg2-bin
+    ccache   # lets worktrees and rebuilds reuse each other's compiles
 )
 
 missing=()

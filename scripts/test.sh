@@ -8,6 +8,8 @@ scripts/check-format.sh
 scripts/check-includes.sh
 
 build=build/test
+# ccache (when installed) shares compiles between checkouts: paths relative to the checkout.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}" CCACHE_NOHASHDIR=1
 jobs=${E2D_JOBS:-$(nproc)}   # E2D_JOBS limits parallel compiles on a shared machine
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DE2D_SANITIZE=ON -DE2D_WERROR=ON \
     -DCMAKE_CXX_FLAGS="-O1 -g" >/dev/null
