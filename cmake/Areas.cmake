@@ -25,6 +25,10 @@ function(e2d_area_tests root)
             if(tests)
                 set(name ${root}_${area}_tests)
                 add_executable(${name} ${tests})
+                if("headless_host" IN_LIST libs)
+                    # An error line the test did not expect fails it.
+                    target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/hosts/headless/testing/UnexpectedErrorLines.cpp)
+                endif()
                 e2d_warnings(${name})
                 target_link_libraries(${name} PRIVATE ${libs} GTest::gtest GTest::gtest_main GTest::gmock)
                 target_compile_definitions(${name} PRIVATE

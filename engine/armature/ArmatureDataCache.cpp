@@ -24,7 +24,7 @@ bool ArmatureDataCache::addFile(const std::string& path) {
     if (isFileLoaded(path)) return true;
     ArmatureJson::File file;
     if (!ArmatureJson::readFile(path, file)) {
-        log("ArmatureDataCache: nothing added from \"%s\"", path.c_str());
+        logWarning("ArmatureDataCache: nothing added from \"%s\"", path.c_str());
         return false;
     }
     std::vector<std::string>& atlases = files_[path];

@@ -43,21 +43,21 @@ void readBones(const rapidjson::Value& list, ArmatureData& data, const std::stri
         ArmatureData::Bone bone;
         std::string parent;
         if (!AssetJson::string(b, "name", bone.name) || bone.name.empty() || data.findBone(bone.name) >= 0) {
-            log("%s: \"%s\" armature \"%s\": a bone without a name or with a taken one skipped", kWho,
-                path.c_str(), data.name().c_str());
+            logWarning("%s: \"%s\" armature \"%s\": a bone without a name or with a taken one skipped", kWho,
+                       path.c_str(), data.name().c_str());
             continue;
         }
         if (AssetJson::string(b, "parent", parent) && !parent.empty()) {
             bone.parent = data.findBone(parent);
             if (bone.parent < 0) {
-                log("%s: \"%s\" bone \"%s\": no parent \"%s\" before it; skipped", kWho, path.c_str(),
-                    bone.name.c_str(), parent.c_str());
+                logWarning("%s: \"%s\" bone \"%s\": no parent \"%s\" before it; skipped", kWho, path.c_str(),
+                           bone.name.c_str(), parent.c_str());
                 continue;
             }
         }
         if (data.bones().size() >= static_cast<std::size_t>(kMaxBones)) {
-            log("%s: \"%s\" armature \"%s\": more than %d bones; the rest skipped", kWho, path.c_str(),
-                data.name().c_str(), kMaxBones);
+            logWarning("%s: \"%s\" armature \"%s\": more than %d bones; the rest skipped", kWho, path.c_str(),
+                       data.name().c_str(), kMaxBones);
             return;
         }
         readPose(b, data, bone.setup);
@@ -69,8 +69,8 @@ ArmatureData::Movement readMovement(const rapidjson::Value& m, ArmatureData& dat
                                     std::size_t index) {
     ArmatureData::Movement out;
     if (!m.IsObject() || !AssetJson::string(m, "name", out.name)) {
-        log("%s: \"%s\" armature \"%s\": movement %zu has no name; kept empty", kWho, path.c_str(),
-            data.name().c_str(), index);
+        logWarning("%s: \"%s\" armature \"%s\": movement %zu has no name; kept empty", kWho, path.c_str(),
+                   data.name().c_str(), index);
         return out;
     }
     AssetJson::boolean(m, "loop", out.loop);
@@ -80,8 +80,8 @@ ArmatureData::Movement readMovement(const rapidjson::Value& m, ArmatureData& dat
             const std::string boneName = it->name.GetString();
             int bone = data.findBone(boneName);
             if (bone < 0 || !it->value.IsArray()) {
-                log("%s: \"%s\" movement \"%s\": keys of an unknown bone \"%s\" skipped", kWho, path.c_str(),
-                    out.name.c_str(), boneName.c_str());
+                logWarning("%s: \"%s\" movement \"%s\": keys of an unknown bone \"%s\" skipped", kWho,
+                           path.c_str(), out.name.c_str(), boneName.c_str());
                 continue;
             }
             ArmatureData::Track track;
@@ -89,8 +89,8 @@ ArmatureData::Movement readMovement(const rapidjson::Value& m, ArmatureData& dat
             for (const rapidjson::Value& k : it->value.GetArray()) {
                 ArmatureData::Key key;
                 if (!k.IsObject() || !readWhole(k, "frame", 0, kMaxFrames, key.frame)) {
-                    log("%s: \"%s\" movement \"%s\": a key of \"%s\" without a usable frame skipped", kWho,
-                        path.c_str(), out.name.c_str(), boneName.c_str());
+                    logWarning("%s: \"%s\" movement \"%s\": a key of \"%s\" without a usable frame skipped",
+                               kWho, path.c_str(), out.name.c_str(), boneName.c_str());
                     continue;
                 }
                 AssetJson::boolean(k, "tween", key.tween);
@@ -108,7 +108,8 @@ ArmatureData::Movement readMovement(const rapidjson::Value& m, ArmatureData& dat
     }
     out.frames = lastKey;
     if (AssetJson::member(m, "frames") && !readWhole(m, "frames", 0, kMaxFrames, out.frames)) {
-        log("%s: \"%s\" movement \"%s\": frames is not a whole number from 0 to %d; its last key (%d) it is",
+        logWarning(
+            "%s: \"%s\" movement \"%s\": frames is not a whole number from 0 to %d; its last key (%d) it is",
             kWho, path.c_str(), out.name.c_str(), kMaxFrames, lastKey);
         out.frames = lastKey;
     }
@@ -118,7 +119,7 @@ ArmatureData::Movement readMovement(const rapidjson::Value& m, ArmatureData& dat
 Ref<ArmatureData> readArmature(const rapidjson::Value& a, const std::string& path) {
     std::string name;
     if (!a.IsObject() || !AssetJson::string(a, "name", name) || name.empty()) {
-        log("%s: \"%s\": an armature without a name skipped", kWho, path.c_str());
+        logWarning("%s: \"%s\": an armature without a name skipped", kWho, path.c_str());
         return Ref<ArmatureData>();
     }
     Ref<ArmatureData> data(ArmatureData::create(name, path));
@@ -127,13 +128,14 @@ Ref<ArmatureData> readArmature(const rapidjson::Value& a, const std::string& pat
         if (AssetJson::number(a, "frameRate", fps) && fps > 0 && fps <= 1000)
             data->setFrameRate(fps);
         else
-            log("%s: \"%s\" armature \"%s\": frame rate is not a number from 0 to 1000; 60 it is", kWho,
-                path.c_str(), name.c_str());
+            logWarning("%s: \"%s\" armature \"%s\": frame rate is not a number from 0 to 1000; 60 it is",
+                       kWho, path.c_str(), name.c_str());
     }
     if (const rapidjson::Value* bones = AssetJson::member(a, "bones"); bones && bones->IsArray())
         readBones(*bones, *data, path);
     if (data->bones().empty()) {
-        log("%s: \"%s\" armature \"%s\" has no usable bone; skipped", kWho, path.c_str(), name.c_str());
+        logWarning("%s: \"%s\" armature \"%s\" has no usable bone; skipped", kWho, path.c_str(),
+                   name.c_str());
         return Ref<ArmatureData>();
     }
     if (const rapidjson::Value* list = AssetJson::member(a, "movements"); list && list->IsArray()) {
@@ -151,7 +153,7 @@ bool readDocument(const rapidjson::Document& doc, const std::string& path, Armat
             if (a.IsString() && a.GetStringLength() > 0)
                 out.atlases.push_back(AssetJson::besideFile(path, a.GetString()));
             else
-                log("%s: \"%s\": an atlas that is not a file name skipped", kWho, path.c_str());
+                logWarning("%s: \"%s\": an atlas that is not a file name skipped", kWho, path.c_str());
         }
     }
     std::set<std::string> names;
@@ -160,14 +162,15 @@ bool readDocument(const rapidjson::Document& doc, const std::string& path, Armat
             Ref<ArmatureData> data = readArmature(a, path);
             if (!data) continue;
             if (!names.insert(data->name()).second) {
-                log("%s: \"%s\": a second armature \"%s\" skipped", kWho, path.c_str(), data->name().c_str());
+                logWarning("%s: \"%s\": a second armature \"%s\" skipped", kWho, path.c_str(),
+                           data->name().c_str());
                 continue;
             }
             out.armatures.push_back(data);
         }
     }
     if (out.armatures.empty()) {
-        log("%s: \"%s\" holds no usable armature", kWho, path.c_str());
+        logError("%s: \"%s\" holds no usable armature", kWho, path.c_str());
         return false;
     }
     return true;

@@ -73,7 +73,8 @@ bool ArmatureNode::initWithName(const std::string& name) {
     if (!Node::init()) return false;  // not a kind's own init, which may itself call this
     ArmatureData* data = ArmatureDataCache::instance().find(name);
     if (!data) {
-        log("ArmatureNode: no armature \"%s\" (add its file to the armature data cache first)", name.c_str());
+        logWarning("ArmatureNode: no armature \"%s\" (add its file to the armature data cache first)",
+                   name.c_str());
         return false;
     }
     data_ = data;
@@ -105,8 +106,8 @@ void ArmatureNode::resolvePictures() {
         Ref<SpriteFrame> frame(FrameCache::instance().frameByName(name));
         if (!frame) {
             std::string file = AssetJson::besideFile(data_->file(), name);
-            log("ArmatureNode: \"%s\" finds no sprite frame \"%s\"; the picture \"%s\" instead",
-                data_->name().c_str(), name.c_str(), file.c_str());
+            logWarning("ArmatureNode: \"%s\" finds no sprite frame \"%s\"; the picture \"%s\" instead",
+                       data_->name().c_str(), name.c_str(), file.c_str());
             Texture* texture = TextureCache::instance().load(file);
             frame = SpriteFrame::create(texture, Rect(Vec2(), texture->size()));
         }
@@ -130,8 +131,8 @@ void ArmatureNode::onEnter() {
 
 bool ArmatureNode::playIndex(int index) {
     if (index < 0 || index >= movementCount()) {
-        log("ArmatureNode: \"%s\" has no movement %d (it has %d)", data_->name().c_str(), index,
-            movementCount());
+        logWarning("ArmatureNode: \"%s\" has no movement %d (it has %d)", data_->name().c_str(), index,
+                   movementCount());
         return false;
     }
     current_ = index;
@@ -149,7 +150,7 @@ bool ArmatureNode::playIndex(int index) {
 bool ArmatureNode::play(const std::string& name) {
     int index = data_->findMovement(name);
     if (index < 0) {
-        log("ArmatureNode: \"%s\" has no movement \"%s\"", data_->name().c_str(), name.c_str());
+        logWarning("ArmatureNode: \"%s\" has no movement \"%s\"", data_->name().c_str(), name.c_str());
         return false;
     }
     return playIndex(index);

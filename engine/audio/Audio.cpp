@@ -50,9 +50,9 @@ std::string Audio::resolve(const std::string& file, const char* what) {
     std::string full = file.empty() ? std::string() : Files::instance().fullPath(file);
     if (full.empty() && missing_.insert(file).second) {
         if (file.empty())
-            log("Audio: %s without a file name plays silently", what);
+            logWarning("Audio: %s without a file name plays silently", what);
         else
-            log("Audio: %s \"%s\" not found, plays silently (logged once)", what, file.c_str());
+            logWarning("Audio: %s \"%s\" not found, plays silently (logged once)", what, file.c_str());
     }
     return full;
 }

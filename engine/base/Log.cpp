@@ -4,13 +4,20 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <set>
 
 namespace e2d {
 
 namespace {
 struct State {
+    std::mutex mutex;  // lines may come from the shell's threads
     std::vector<std::string> lines;
+    std::vector<LogLevel> levels;
     std::vector<PlatformLine> platform;
+    std::set<std::string> warned;
+    LogCapture::ErrorHook errorHook = nullptr;
+    int expecting = 0;
     bool echo;
     State() {
         const char* e = std::getenv("E2D_LOG_ECHO");
@@ -38,6 +45,22 @@ template <class V>
 void keep(V& v) {
     if (v.size() > kMaxLines) v.erase(v.begin(), v.begin() + static_cast<long>(v.size() - kMaxLines / 2));
 }
+
+void write(LogLevel level, std::string line) {
+    State& s = state();
+    LogCapture::ErrorHook hook = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        static const char* const kPrefix[] = {"", "warning: ", "error: "};
+        if (s.echo) std::fprintf(stderr, "%s%s\n", kPrefix[static_cast<int>(level)], line.c_str());
+        if (level == LogLevel::Error && s.expecting == 0) hook = s.errorHook;
+        s.lines.push_back(line);
+        s.levels.push_back(level);
+        keep(s.lines);
+        keep(s.levels);
+    }
+    if (hook) hook(line);  // outside the lock: the hook may log
+}
 }  // namespace
 
 void log(const char* format, ...) {
@@ -45,10 +68,36 @@ void log(const char* format, ...) {
     va_start(args, format);
     std::string line = formatArgs(format, args);
     va_end(args);
-    State& s = state();
-    if (s.echo) std::fprintf(stderr, "%s\n", line.c_str());
-    s.lines.push_back(std::move(line));
-    keep(s.lines);
+    write(LogLevel::Info, std::move(line));
+}
+
+void logWarning(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::string line = formatArgs(format, args);
+    va_end(args);
+    write(LogLevel::Warning, std::move(line));
+}
+
+void logError(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::string line = formatArgs(format, args);
+    va_end(args);
+    write(LogLevel::Error, std::move(line));
+}
+
+void warnOnce(const std::string& key, const char* format, ...) {
+    {
+        State& s = state();
+        std::lock_guard<std::mutex> lock(s.mutex);
+        if (!s.warned.insert(key).second) return;
+    }
+    va_list args;
+    va_start(args, format);
+    std::string line = formatArgs(format, args);
+    va_end(args);
+    write(LogLevel::Warning, std::move(line));
 }
 
 void platformLog(const char* tag, const char* format, ...) {
@@ -57,6 +106,7 @@ void platformLog(const char* tag, const char* format, ...) {
     std::string line = formatArgs(format, args);
     va_end(args);
     State& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
     if (s.echo) std::fprintf(stderr, "[%s] %s\n", tag, line.c_str());
     s.platform.push_back({tag, std::move(line)});
     keep(s.platform);
@@ -64,6 +114,9 @@ void platformLog(const char* tag, const char* format, ...) {
 
 const std::vector<std::string>& LogCapture::lines() {
     return state().lines;
+}
+const std::vector<LogLevel>& LogCapture::levels() {
+    return state().levels;
 }
 const std::vector<PlatformLine>& LogCapture::platformLines() {
     return state().platform;
@@ -78,11 +131,40 @@ int LogCapture::count(const std::string& fragment) {
     return n;
 }
 void LogCapture::clear() {
-    state().lines.clear();
-    state().platform.clear();
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.lines.clear();
+    s.levels.clear();
+    s.platform.clear();
 }
 void LogCapture::setEcho(bool on) {
     state().echo = on;
+}
+void LogCapture::setErrorHook(ErrorHook hook) {
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.errorHook = hook;
+}
+LogCapture::ErrorHook LogCapture::errorHook() {
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return s.errorHook;
+}
+void LogCapture::forgetWarnings() {
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.warned.clear();
+}
+
+ExpectErrors::ExpectErrors() {
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    ++s.expecting;
+}
+ExpectErrors::~ExpectErrors() {
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    --s.expecting;
 }
 
 }  // namespace e2d

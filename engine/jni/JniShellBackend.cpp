@@ -163,8 +163,8 @@ class Backend : public ShellBackend {
                         const std::string& signature) override {
         const int kind = kindOf(signature);
         if (kind < 0) {
-            log("JNI: native %s.%s %s not registered: no native of that signature", classPath.c_str(),
-                name.c_str(), signature.c_str());
+            logWarning("JNI: native %s.%s %s not registered: no native of that signature", classPath.c_str(),
+                       name.c_str(), signature.c_str());
             return;
         }
         JNIEnv* e = env();
@@ -183,8 +183,8 @@ class Backend : public ShellBackend {
             if (slot >= 0) row[static_cast<std::size_t>(slot)] = name;
         }
         if (slot < 0) {
-            log("JNI: native %s.%s %s not registered: all %d slots of its signature are taken",
-                classPath.c_str(), name.c_str(), signature.c_str(), kSlots);
+            logWarning("JNI: native %s.%s %s not registered: all %d slots of its signature are taken",
+                       classPath.c_str(), name.c_str(), signature.c_str(), kSlots);
             return;
         }
         JNINativeMethod m{const_cast<char*>(name.c_str()), const_cast<char*>(signature.c_str()),
@@ -201,13 +201,13 @@ class Backend : public ShellBackend {
         const jint got = vm_->GetEnv(reinterpret_cast<void**>(&e), JNI_VERSION_1_6);
         if (got == JNI_OK) return e;
         if (got != JNI_EDETACHED) {
-            log("JNI: no environment on this thread (%d)", static_cast<int>(got));
+            logError("JNI: no environment on this thread (%d)", static_cast<int>(got));
             return nullptr;
         }
         // A thread of the game that Java never saw: attached for good, as a daemon, so it never
         // holds the runtime up at exit.
         if (vm_->AttachCurrentThreadAsDaemon(reinterpret_cast<void**>(&e), nullptr) != JNI_OK) {
-            log("JNI: this thread cannot be attached to the Java runtime");
+            logError("JNI: this thread cannot be attached to the Java runtime");
             return nullptr;
         }
         return e;
@@ -223,7 +223,7 @@ class Backend : public ShellBackend {
             e->DeleteLocalRef(local);
         } else {
             clearException(e, ("FindClass " + classPath).c_str(), false);
-            log("JNI: class %s not found", classPath.c_str());
+            logError("JNI: class %s not found", classPath.c_str());
         }
         classes_[classPath] = global;
         return global;
@@ -247,7 +247,8 @@ class Backend : public ShellBackend {
     jstring javaString(JNIEnv* e, const std::string& utf8, const std::string& method) {
         bool valid = true;
         const std::u16string units = utf16FromUtf8(utf8, &valid);
-        if (!valid) log("JNI: the text for %s is not UTF-8; its bad bytes are replaced", method.c_str());
+        if (!valid)
+            logWarning("JNI: the text for %s is not UTF-8; its bad bytes are replaced", method.c_str());
         return e->NewString(reinterpret_cast<const jchar*>(units.data()), static_cast<jsize>(units.size()));
     }
 
@@ -285,7 +286,7 @@ class Backend : public ShellBackend {
                 e->ExceptionClear();
             }
         }
-        log("JNI: %s threw %s; the call counts as not made", where, what.c_str());
+        logError("JNI: %s threw %s; the call counts as not made", where, what.c_str());
     }
 
     JavaVM* vm_;

@@ -68,8 +68,8 @@ class Builder {
 
     // Wrong shapes are left at their defaults with a line naming the element and the property.
     void wrong(const Value& element, const char* property) {
-        log("LayoutReader: \"%s\": element \"%s\": property \"%s\" has the wrong shape; ignored",
-            file().c_str(), nameOf(element), property);
+        logWarning("LayoutReader: \"%s\": element \"%s\": property \"%s\" has the wrong shape; ignored",
+                   file().c_str(), nameOf(element), property);
     }
     bool number(const Value& e, const char* key, float& out) {
         const Value* v = LayoutJson::member(e, key);
@@ -129,7 +129,7 @@ Node* Builder::loadFile(const std::string& path) {
     if (!LayoutJson::parseFile(path, doc, "LayoutReader")) return nullptr;
     const Value* root = LayoutJson::member(doc, "root");
     if (!root || !root->IsObject()) {
-        log("LayoutReader: \"%s\" has no root element", path.c_str());
+        logError("LayoutReader: \"%s\" has no root element", path.c_str());
         return nullptr;
     }
     files_.push_back(path);
@@ -143,25 +143,27 @@ Node* Builder::loadFile(const std::string& path) {
 // The whole tree is checked before anything is made, so a broken file makes nothing at all.
 bool Builder::validate(const Value& element, int depth) {
     if (depth > kMaxDepth) {
-        log("LayoutReader: \"%s\": elements nested deeper than %d", file().c_str(), kMaxDepth);
+        logError("LayoutReader: \"%s\": elements nested deeper than %d", file().c_str(), kMaxDepth);
         return false;
     }
     Kind kind;
     if (!kindOf(element, kind)) {
         const Value* k = LayoutJson::member(element, "kind");
-        log("LayoutReader: \"%s\": element \"%s\" has %s kind \"%s\"", file().c_str(), nameOf(element),
-            k ? "an unknown" : "no", k && k->IsString() ? k->GetString() : "");
+        logError("LayoutReader: \"%s\": element \"%s\" has %s kind \"%s\"", file().c_str(), nameOf(element),
+                 k ? "an unknown" : "no", k && k->IsString() ? k->GetString() : "");
         return false;
     }
     const Value* children = LayoutJson::member(element, "children");
     if (!children) return true;
     if (!children->IsArray()) {
-        log("LayoutReader: \"%s\": the children of \"%s\" are not a list", file().c_str(), nameOf(element));
+        logError("LayoutReader: \"%s\": the children of \"%s\" are not a list", file().c_str(),
+                 nameOf(element));
         return false;
     }
     for (const Value& c : children->GetArray()) {
         if (!c.IsObject()) {
-            log("LayoutReader: \"%s\": a child of \"%s\" is not an element", file().c_str(), nameOf(element));
+            logError("LayoutReader: \"%s\": a child of \"%s\" is not an element", file().c_str(),
+                     nameOf(element));
             return false;
         }
         if (!validate(c, depth + 1)) return false;
@@ -219,21 +221,21 @@ Node* Builder::create(Kind kind, const Value& element) {
 Node* Builder::nested(const Value& element) {
     std::string path;
     if (!string(element, "file", path) || path.empty()) {
-        log("LayoutReader: \"%s\": nested layout \"%s\" names no file; left empty", file().c_str(),
-            nameOf(element));
+        logWarning("LayoutReader: \"%s\": nested layout \"%s\" names no file; left empty", file().c_str(),
+                   nameOf(element));
         return Node::create();
     }
     const std::string full = Files::instance().fullPath(path);
     if ((!full.empty() && std::find(fullPaths_.begin(), fullPaths_.end(), full) != fullPaths_.end()) ||
         files_.size() >= kMaxNesting) {
-        log("LayoutReader: \"%s\": nested layout \"%s\" would contain itself (\"%s\"); left empty",
-            file().c_str(), nameOf(element), path.c_str());
+        logWarning("LayoutReader: \"%s\": nested layout \"%s\" would contain itself (\"%s\"); left empty",
+                   file().c_str(), nameOf(element), path.c_str());
         return Node::create();
     }
     Node* inner = loadFile(path);
     if (!inner) {
-        log("LayoutReader: \"%s\": nested layout \"%s\" from \"%s\" could not be built; left empty",
-            file().c_str(), nameOf(element), path.c_str());
+        logError("LayoutReader: \"%s\": nested layout \"%s\" from \"%s\" could not be built; left empty",
+                 file().c_str(), nameOf(element), path.c_str());
         return Node::create();
     }
     return inner;
@@ -244,7 +246,8 @@ Node* Builder::particle(const Value& element) {
     if (string(element, "file", path) && !path.empty()) {
         if (ParticleEmitter* emitter = ParticleEmitter::create(path)) return emitter;
     }
-    log("LayoutReader: \"%s\": particle \"%s\" has no usable effect file (\"%s\"); an empty node stands in",
+    logWarning(
+        "LayoutReader: \"%s\": particle \"%s\" has no usable effect file (\"%s\"); an empty node stands in",
         file().c_str(), nameOf(element), path.c_str());
     return Node::create();
 }
@@ -305,7 +308,8 @@ void Builder::readKind(Kind kind, const Value& e, Node* node) {
             if (kind == Kind::Panel) break;
             auto* list = static_cast<ui::ListView*>(node);
             if (string(e, "direction", str) && str != "vertical")
-                log("LayoutReader: \"%s\": list \"%s\": only vertical lists; \"%s\" laid out vertically",
+                logWarning(
+                    "LayoutReader: \"%s\": list \"%s\": only vertical lists; \"%s\" laid out vertically",
                     file().c_str(), nameOf(e), str.c_str());
             if (number(e, "itemMargin", f)) list->setItemMargin(f);
             if (flag(e, "scrollBar", b)) list->setScrollBarShown(b);
@@ -430,7 +434,7 @@ ui::Widget* LayoutReader::loadWidget(const std::string& path) {
     Node* root = load(path);
     if (!root) return nullptr;
     auto* widget = dynamic_cast<ui::Widget*>(root);
-    if (!widget) log("LayoutReader::loadWidget: the root of \"%s\" is not a widget", path.c_str());
+    if (!widget) logWarning("LayoutReader::loadWidget: the root of \"%s\" is not a widget", path.c_str());
     return widget;  // a plain root goes with the autorelease pool
 }
 

@@ -119,7 +119,7 @@ bool readKeyValue(const rapidjson::Value& v, Data::Property p, Data::Key& key) {
 
 void readAnimations(const rapidjson::Value& list, const std::string& path, Data& data) {
     if (!list.IsArray()) {
-        log("Timeline: \"%s\": \"animations\" is not a list; no animations", path.c_str());
+        logWarning("Timeline: \"%s\": \"animations\" is not a list; no animations", path.c_str());
         return;
     }
     for (const auto& a : list.GetArray()) {
@@ -130,15 +130,16 @@ void readAnimations(const rapidjson::Value& list, const std::string& path, Data&
         if (!name || !name->IsString() || !*name->GetString() || !start || !end ||
             !LayoutJson::readInt(*start, anim.start) || !LayoutJson::readInt(*end, anim.end) ||
             anim.start < 0 || anim.end < anim.start) {
-            log("Timeline: \"%s\": an animation without a name or a valid frame range skipped", path.c_str());
+            logWarning("Timeline: \"%s\": an animation without a name or a valid frame range skipped",
+                       path.c_str());
             continue;
         }
         anim.name = name->GetString();
         bool known = std::any_of(data.animations.begin(), data.animations.end(),
                                  [&](const Data::Animation& o) { return o.name == anim.name; });
         if (known) {
-            log("Timeline: \"%s\": animation \"%s\" given twice; the first one counts", path.c_str(),
-                anim.name.c_str());
+            logWarning("Timeline: \"%s\": animation \"%s\" given twice; the first one counts", path.c_str(),
+                       anim.name.c_str());
             continue;
         }
         data.animations.push_back(std::move(anim));
@@ -147,7 +148,7 @@ void readAnimations(const rapidjson::Value& list, const std::string& path, Data&
 
 void readTracks(const rapidjson::Value& list, const std::string& path, Data& data) {
     if (!list.IsArray()) {
-        log("Timeline: \"%s\": \"tracks\" is not a list; no tracks", path.c_str());
+        logWarning("Timeline: \"%s\": \"tracks\" is not a list; no tracks", path.c_str());
         return;
     }
     for (const auto& t : list.GetArray()) {
@@ -157,8 +158,8 @@ void readTracks(const rapidjson::Value& list, const std::string& path, Data& dat
         Data::Track track;
         if (!property || !property->IsString() || !readProperty(property->GetString(), track.property) ||
             (target && !target->IsString()) || !keys || !keys->IsArray()) {
-            log("Timeline: \"%s\": a track without a target name, a known property or keys skipped",
-                path.c_str());
+            logWarning("Timeline: \"%s\": a track without a target name, a known property or keys skipped",
+                       path.c_str());
             continue;
         }
         std::string name = target ? target->GetString() : "";
@@ -174,7 +175,8 @@ void readTracks(const rapidjson::Value& list, const std::string& path, Data& dat
             int f = 0;
             if (!frame || !value || !LayoutJson::readInt(*frame, f) || f < 0 ||
                 !readKeyValue(*value, track.property, key)) {
-                log("Timeline: \"%s\": a key frame of \"%s\" without a frame or a fitting value skipped",
+                logWarning(
+                    "Timeline: \"%s\": a key frame of \"%s\" without a frame or a fitting value skipped",
                     path.c_str(), name.c_str());
                 continue;
             }
@@ -195,7 +197,7 @@ std::shared_ptr<const Data> readTimeline(const rapidjson::Value& tl, const std::
         if (LayoutJson::readNumber(*rate, fps) && fps > 0)
             data->frameRate = fps;
         else
-            log("Timeline: \"%s\": frame rate is not a positive number; 60 it is", path.c_str());
+            logWarning("Timeline: \"%s\": frame rate is not a positive number; 60 it is", path.c_str());
     }
     if (const rapidjson::Value* anims = LayoutJson::member(tl, "animations"))
         readAnimations(*anims, path, *data);
@@ -278,7 +280,7 @@ Timeline* Timeline::create(const std::string& layoutPath) {
     if (!LayoutJson::parseFile(layoutPath, doc, "Timeline::create")) return nullptr;
     const rapidjson::Value* tl = LayoutJson::member(doc, "timeline");
     if (!tl || !tl->IsObject()) {
-        log("Timeline::create: \"%s\" has no timeline", layoutPath.c_str());
+        logWarning("Timeline::create: \"%s\" has no timeline", layoutPath.c_str());
         return nullptr;
     }
     auto* t = new Timeline();
@@ -315,12 +317,12 @@ void Timeline::play(const std::string& name, bool loop) {
 void Timeline::play(const std::string& name, bool loop, EndCallback onEnd) {
     int index = animationIndex(name);
     if (index < 0) {
-        log("Timeline::play: \"%s\" has no animation \"%s\"", path_.c_str(), name.c_str());
+        logWarning("Timeline::play: \"%s\" has no animation \"%s\"", path_.c_str(), name.c_str());
         return;
     }
     if (isStopped()) {
-        log("Timeline::play: the timeline of \"%s\" was stopped; \"%s\" not played", path_.c_str(),
-            name.c_str());
+        logWarning("Timeline::play: the timeline of \"%s\" was stopped; \"%s\" not played", path_.c_str(),
+                   name.c_str());
         return;
     }
     current_ = index;
@@ -335,8 +337,8 @@ void Timeline::play(const std::string& name, bool loop, EndCallback onEnd) {
 void Timeline::pauseAtFrame(int frame) {
     // A stopped timeline may have outlived its node: it shows nothing any more.
     if (isStopped()) {
-        log("Timeline::pauseAtFrame: the timeline of \"%s\" was stopped; frame %d not shown", path_.c_str(),
-            frame);
+        logWarning("Timeline::pauseAtFrame: the timeline of \"%s\" was stopped; frame %d not shown",
+                   path_.c_str(), frame);
         return;
     }
     frame = std::max(frame, 0);

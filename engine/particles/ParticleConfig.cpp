@@ -40,7 +40,7 @@ class Reader {
     }
     bool require(const char* key) {
         if (present(key)) return true;
-        if (ok_) log("ParticleConfig: \"%s\" lacks \"%s\"", path_.c_str(), key);
+        if (ok_) logWarning("ParticleConfig: \"%s\" lacks \"%s\"", path_.c_str(), key);
         ok_ = false;
         return false;
     }
@@ -49,7 +49,7 @@ class Reader {
   private:
     bool present(const char* key) const { return AssetJson::member(root_, key) != nullptr; }
     void wrong(const char* key, const char* what) {
-        if (ok_) log("ParticleConfig: \"%s\" in \"%s\" is not %s", key, path_.c_str(), what);
+        if (ok_) logWarning("ParticleConfig: \"%s\" in \"%s\" is not %s", key, path_.c_str(), what);
         ok_ = false;
     }
 
@@ -60,8 +60,8 @@ class Reader {
 
 void atLeast(const std::string& path, const char* key, float& v, float low) {
     if (v >= low) return;
-    log("ParticleConfig: \"%s\" in \"%s\" is %g; %g is used", key, path.c_str(), static_cast<double>(v),
-        static_cast<double>(low));
+    logWarning("ParticleConfig: \"%s\" in \"%s\" is %g; %g is used", key, path.c_str(),
+               static_cast<double>(v), static_cast<double>(low));
     v = low;
 }
 
@@ -126,8 +126,8 @@ bool readConfig(const rapidjson::Value& doc, const std::string& path, ParticleCo
     atLeast(path, "life", c.life, 0.01f);
     atLeast(path, "maxParticles", maxParticles, 1);
     if (maxParticles > static_cast<float>(ParticleConfig::kMaxParticles)) {
-        log("ParticleConfig: \"maxParticles\" in \"%s\" is %g; %d is used", path.c_str(),
-            static_cast<double>(maxParticles), ParticleConfig::kMaxParticles);
+        logWarning("ParticleConfig: \"maxParticles\" in \"%s\" is %g; %d is used", path.c_str(),
+                   static_cast<double>(maxParticles), ParticleConfig::kMaxParticles);
         maxParticles = static_cast<float>(ParticleConfig::kMaxParticles);
     }
     c.maxParticles = static_cast<int>(maxParticles);

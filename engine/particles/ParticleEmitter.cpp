@@ -51,7 +51,7 @@ uint8_t to8(float v) {
 ParticleEmitter* ParticleEmitter::create(const std::string& plistPath) {
     ParticleConfig config;
     if (!ParticleConfig::load(plistPath, config)) {
-        log("ParticleEmitter: no effect from \"%s\"", plistPath.c_str());
+        logError("ParticleEmitter: no effect from \"%s\"", plistPath.c_str());
         return nullptr;
     }
     return createWithConfig(config);

@@ -55,7 +55,7 @@ struct FontSet::Library {
     Library() {
         if (FT_Init_FreeType(&ft) != 0) {
             ft = nullptr;
-            log("FontSet: FreeType did not start; texts are drawn as boxes");
+            logError("FontSet: FreeType did not start; texts are drawn as boxes");
             return;
         }
         if (FT_Stroker_New(ft, &stroker) != 0) stroker = nullptr;
@@ -117,7 +117,7 @@ void FontSet::ensureLoaded() {
         if (FT_New_Face(lib_->ft, path.c_str(), 0, &f->face) != 0 || !f->face || !FT_IS_SCALABLE(f->face)) {
             if (f->face) FT_Done_Face(f->face);
             f->face = nullptr;
-            log("FontSet: the font %s does not load", path.c_str());
+            logWarning("FontSet: the font %s does not load", path.c_str());
             return nullptr;
         }
         FT_Select_Charmap(f->face, FT_ENCODING_UNICODE);
@@ -138,7 +138,7 @@ void FontSet::ensureLoaded() {
     for (const std::string& p : latinTries) {
         if (!readable(p)) {
             if (latinSet_ || (p != kLatinDefault && p != kLatinFallback))
-                log("FontSet: no font at %s", p.c_str());
+                logWarning("FontSet: no font at %s", p.c_str());
             continue;
         }
         if ((latin_ = open(p, 0))) break;
@@ -155,7 +155,7 @@ void FontSet::ensureLoaded() {
     }
     for (const std::string& p : cjkTries) {
         if (!readable(p)) {
-            if (cjkSet_ || p != kCjkDefault) log("FontSet: no font at %s", p.c_str());
+            if (cjkSet_ || p != kCjkDefault) logWarning("FontSet: no font at %s", p.c_str());
             continue;
         }
         if ((cjk_ = open(p, 1))) break;
@@ -164,7 +164,7 @@ void FontSet::ensureLoaded() {
 
     if (!latin_ && !cjk_ && !warnedMissing_) {
         warnedMissing_ = true;
-        log("FontSet: no font found; texts are drawn as boxes");
+        logError("FontSet: no font found; texts are drawn as boxes");
     }
 }
 

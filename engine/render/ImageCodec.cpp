@@ -252,11 +252,11 @@ bool ImageCodec::writePng(const std::string& path, const Image& image, bool with
     std::vector<std::uint8_t> bytes;
     std::string error;
     if (!encodePng(image, withAlpha, bytes, &error)) {
-        log("ImageCodec: %s not written: %s", path.c_str(), error.c_str());
+        logError("ImageCodec: %s not written: %s", path.c_str(), error.c_str());
         return false;
     }
     if (!writeFileAtomically(path, bytes.data(), bytes.size(), false, &error)) {
-        log("ImageCodec: %s not written: %s", path.c_str(), error.c_str());
+        logError("ImageCodec: %s not written: %s", path.c_str(), error.c_str());
         return false;
     }
     return true;

@@ -80,7 +80,7 @@ void PictureSaver::onFrame() {
     }
     for (auto& j : ready_) {
         if (j->worker.joinable()) j->worker.join();
-        if (!j->ok) log("RenderTarget: saving %s failed: %s", j->path.c_str(), j->error.c_str());
+        if (!j->ok) logError("RenderTarget: saving %s failed: %s", j->path.c_str(), j->error.c_str());
     }
     // A completion may save again or destroy another target (forget() then clears its job here).
     for (std::size_t i = 0; i < ready_.size(); ++i) {

@@ -24,7 +24,7 @@ RenderTarget* RenderTarget::create(int width, int height) {
 bool RenderTarget::initWithSize(int width, int height) {
     int w = std::clamp(width, 1, Surface::kMaxSide), h = std::clamp(height, 1, Surface::kMaxSide);
     if (w != width || h != height)
-        log("RenderTarget: %dx%d is out of range; made %dx%d", width, height, w, h);
+        logWarning("RenderTarget: %dx%d is out of range; made %dx%d", width, height, w, h);
     while (!surface_.resize(w, h)) {  // too many pixels in all: halve until it fits
         w = std::max(1, w / 2);
         h = std::max(1, h / 2);
@@ -45,7 +45,7 @@ void RenderTarget::cleanup() {
 }
 
 void RenderTarget::begin() {
-    if (canvas_) log("RenderTarget: begin() while drawing; started again");
+    if (canvas_) logWarning("RenderTarget: begin() while drawing; started again");
     canvas_ = std::make_unique<Canvas>();
     surface_.clear(Color4B(0, 0, 0, 0));
     visited_.clear();
@@ -65,11 +65,11 @@ void RenderTarget::record(Node* node) {
 void RenderTarget::visit(Node* node) {
     if (!node) return;
     if (!canvas_) {
-        log("RenderTarget: visit() outside begin() and end(); nothing drawn");
+        logWarning("RenderTarget: visit() outside begin() and end(); nothing drawn");
         return;
     }
     if (node == this) {
-        log("RenderTarget: a target cannot draw itself into itself; skipped");
+        logWarning("RenderTarget: a target cannot draw itself into itself; skipped");
         return;
     }
     roots_.push_back(node);
@@ -79,7 +79,7 @@ void RenderTarget::visit(Node* node) {
 
 void RenderTarget::end() {
     if (!canvas_) {
-        log("RenderTarget: end() without begin(); ignored");
+        logWarning("RenderTarget: end() without begin(); ignored");
         return;
     }
     canvas_->end();
@@ -92,10 +92,10 @@ void RenderTarget::end() {
 
 bool RenderTarget::saveToFile(const std::string& relativeName, bool withAlpha, SaveDone done) {
     if (relativeName.empty()) {
-        log("RenderTarget: save without a file name; nothing saved");
+        logWarning("RenderTarget: save without a file name; nothing saved");
         return false;
     }
-    if (withAlpha) log("RenderTarget: JPEG keeps no alpha; %s is saved without", relativeName.c_str());
+    if (withAlpha) logWarning("RenderTarget: JPEG keeps no alpha; %s is saved without", relativeName.c_str());
     std::string full = Files::instance().writablePath() + relativeName;
     PictureSaver::instance().save(this, full, surface_.toImage(), std::move(done));
     return true;

@@ -49,7 +49,7 @@ bool Surface::resize(int width, int height) {
     if (width == width_ && height == height_ && image_) return true;
     if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide ||
         static_cast<long long>(width) * height > kMaxPixels) {
-        log("Surface: a %dx%d surface is out of range; kept %dx%d", width, height, width_, height_);
+        logWarning("Surface: a %dx%d surface is out of range; kept %dx%d", width, height, width_, height_);
         return false;
     }
     if (image_) pixman_image_unref(image_);
@@ -59,7 +59,7 @@ bool Surface::resize(int width, int height) {
     height_ = height;
     image_ = pixman_image_create_bits_no_clear(PIXMAN_a8r8g8b8, width, height, pixels_.data(), width * 4);
     if (!image_) {
-        log("Surface: the compositor refused a %dx%d surface", width, height);
+        logError("Surface: the compositor refused a %dx%d surface", width, height);
         pixels_.clear();
         width_ = height_ = 0;
         return false;

@@ -81,7 +81,7 @@ bool TextureStore::drawable(const Texture& texture) {
         why = "its pixels do not match its size";
     if (!why) return true;
     if (refused_.insert(texture.path()).second)
-        log("Renderer: texture \"%s\" (%dx%d) not drawn: %s", texture.path().c_str(), w, h, why);
+        logWarning("Renderer: texture \"%s\" (%dx%d) not drawn: %s", texture.path().c_str(), w, h, why);
     return false;
 }
 

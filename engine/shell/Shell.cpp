@@ -94,8 +94,8 @@ void Shell::defineStatic(const std::string& classPath, const std::string& name, 
                          ShellMethod m) {
     Signature sig = parse(signature);
     if (!sig.valid || !m) {
-        log("Shell: static %s.%s %s not defined (%s)", classPath.c_str(), name.c_str(), signature.c_str(),
-            sig.valid ? "no function" : "unsupported signature");
+        logWarning("Shell: static %s.%s %s not defined (%s)", classPath.c_str(), name.c_str(),
+                   signature.c_str(), sig.valid ? "no function" : "unsupported signature");
         return;
     }
     statics_[key(classPath, name, signature)] = {sig, std::make_shared<ShellMethod>(std::move(m))};
@@ -117,32 +117,33 @@ bool Shell::findStatic(const std::string& classPath, const std::string& name, co
     out = {classPath, name, signature, found};
     // A shell without a method is asked again at every call; saying so once is enough.
     if (!found && loggedMisses_.insert(k).second)
-        log("Shell: static method %s.%s %s not found", classPath.c_str(), name.c_str(), signature.c_str());
+        logWarning("Shell: static method %s.%s %s not found", classPath.c_str(), name.c_str(),
+                   signature.c_str());
     return found;
 }
 
 bool Shell::invoke(const Method& m, const ShellArgs& args, ShellValue::Kind wanted, const char* call,
                    ShellValue& out) {
     if (!m.valid) {
-        log("Shell: %s of an unresolved method %s skipped", call, m.name.c_str());
+        logWarning("Shell: %s of an unresolved method %s skipped", call, m.name.c_str());
         return false;
     }
     if (backend_) return invokeBackend(m, args, wanted, call, out);
     auto it = statics_.find(key(m.classPath, m.name, m.signature));
     if (it == statics_.end()) {
-        log("Shell: %s of %s.%s %s skipped, the method is gone", call, m.classPath.c_str(), m.name.c_str(),
-            m.signature.c_str());
+        logWarning("Shell: %s of %s.%s %s skipped, the method is gone", call, m.classPath.c_str(),
+                   m.name.c_str(), m.signature.c_str());
         return false;
     }
     const Signature& sig = it->second.sig;
     if (wanted != ShellValue::Void && sig.result != wanted) {
-        log("Shell: %s of %s %s skipped, it does not return %s", call, m.name.c_str(), m.signature.c_str(),
-            kindName(wanted));
+        logWarning("Shell: %s of %s %s skipped, it does not return %s", call, m.name.c_str(),
+                   m.signature.c_str(), kindName(wanted));
         return false;
     }
     if (!argsFit(sig.params, args)) {
-        log("Shell: %s of %s %s with arguments %s skipped", call, m.name.c_str(), m.signature.c_str(),
-            describe(args).c_str());
+        logWarning("Shell: %s of %s %s with arguments %s skipped", call, m.name.c_str(), m.signature.c_str(),
+                   describe(args).c_str());
         return false;
     }
     calls_.push_back({m.classPath, m.name, m.signature, args});
@@ -158,18 +159,18 @@ bool Shell::invokeBackend(const Method& m, const ShellArgs& args, ShellValue::Ki
                           ShellValue& out) {
     const Signature sig = parse(m.signature);
     if (!sig.valid) {
-        log("Shell: %s of %s %s skipped, the signature is not one the shell uses", call, m.name.c_str(),
-            m.signature.c_str());
+        logWarning("Shell: %s of %s %s skipped, the signature is not one the shell uses", call,
+                   m.name.c_str(), m.signature.c_str());
         return false;
     }
     if (wanted != ShellValue::Void && sig.result != wanted) {
-        log("Shell: %s of %s %s skipped, it does not return %s", call, m.name.c_str(), m.signature.c_str(),
-            kindName(wanted));
+        logWarning("Shell: %s of %s %s skipped, it does not return %s", call, m.name.c_str(),
+                   m.signature.c_str(), kindName(wanted));
         return false;
     }
     if (!argsFit(sig.params, args)) {
-        log("Shell: %s of %s %s with arguments %s skipped", call, m.name.c_str(), m.signature.c_str(),
-            describe(args).c_str());
+        logWarning("Shell: %s of %s %s with arguments %s skipped", call, m.name.c_str(), m.signature.c_str(),
+                   describe(args).c_str());
         return false;
     }
     // Held by a copy: a call may end in a native that replaces the backend.
@@ -202,8 +203,8 @@ void Shell::registerNative(const std::string& classPath, const std::string& name
                            const std::string& signature, Native fn) {
     Signature sig = parse(signature);
     if (!sig.valid || !fn) {
-        log("Shell: native %s.%s %s not registered (%s)", classPath.c_str(), name.c_str(), signature.c_str(),
-            sig.valid ? "no function" : "unsupported signature");
+        logWarning("Shell: native %s.%s %s not registered (%s)", classPath.c_str(), name.c_str(),
+                   signature.c_str(), sig.valid ? "no function" : "unsupported signature");
         return;
     }
     auto shared = std::make_shared<Native>(std::move(fn));
@@ -236,12 +237,12 @@ bool Shell::callNative(const std::string& name, const ShellArgs& args) {
     auto it =
         std::find_if(natives_.begin(), natives_.end(), [&](const NativeEntry& n) { return n.name == name; });
     if (it == natives_.end()) {
-        log("Shell: native %s not registered", name.c_str());
+        logWarning("Shell: native %s not registered", name.c_str());
         return false;
     }
     if (!argsFit(it->sig.params, args)) {
-        log("Shell: native %s %s with arguments %s skipped", name.c_str(), it->signature.c_str(),
-            describe(args).c_str());
+        logWarning("Shell: native %s %s with arguments %s skipped", name.c_str(), it->signature.c_str(),
+                   describe(args).c_str());
         return false;
     }
     std::shared_ptr<Native> fn = it->fn;

@@ -76,12 +76,12 @@ Rect SkeletonAtlas::Region::pageRect() const {
 SkeletonAtlas* SkeletonAtlas::createFromFile(const std::string& path) {
     Files& files = Files::instance();
     if (path.empty() || !files.exists(path)) {
-        log("SkeletonAtlas: no file \"%s\"", path.c_str());
+        logWarning("SkeletonAtlas: no file \"%s\"", path.c_str());
         return nullptr;
     }
     std::string text = files.readText(path);
     if (text.empty()) {
-        log("SkeletonAtlas: \"%s\" is empty or unreadable", path.c_str());
+        logError("SkeletonAtlas: \"%s\" is empty or unreadable", path.c_str());
         return nullptr;
     }
     return createFromText(text, path);
@@ -119,15 +119,15 @@ bool SkeletonAtlas::parse(const std::string& text) {
         if (regionBad) return;
         if (!sizeGiven || !(region.size.width > 0) || !(region.size.height > 0) || region.position.x < 0 ||
             region.position.y < 0) {
-            log("SkeletonAtlas: region \"%s\" in \"%s\" has no usable place and size; skipped",
-                region.name.c_str(), who);
+            logWarning("SkeletonAtlas: region \"%s\" in \"%s\" has no usable place and size; skipped",
+                       region.name.c_str(), who);
             return;
         }
         const Page& page = pages_[static_cast<std::size_t>(region.page)];
         Rect r = region.pageRect();
         if (page.size.width > 0 && (r.maxX() > page.size.width || r.maxY() > page.size.height)) {
-            log("SkeletonAtlas: region \"%s\" in \"%s\" lies outside its page; skipped", region.name.c_str(),
-                who);
+            logWarning("SkeletonAtlas: region \"%s\" in \"%s\" lies outside its page; skipped",
+                       region.name.c_str(), who);
             return;
         }
         if (region.original.width < region.size.width || region.original.height < region.size.height)
@@ -171,13 +171,13 @@ bool SkeletonAtlas::parse(const std::string& text) {
         float f[4] = {0, 0, 0, 0};
         if (!inRegion) {
             if (pages_.empty()) {
-                log("SkeletonAtlas: line %d of \"%s\" comes before any page; ignored", lineNo, who);
+                logWarning("SkeletonAtlas: line %d of \"%s\" comes before any page; ignored", lineNo, who);
             } else if (key == "size") {
                 if (numbers(values, 2, f) && f[0] > 0 && f[1] > 0)
                     pages_.back().size = Size(f[0], f[1]);
                 else
-                    log("SkeletonAtlas: page \"%s\" in \"%s\" has a bad size; ignored",
-                        pages_.back().name.c_str(), who);
+                    logWarning("SkeletonAtlas: page \"%s\" in \"%s\" has a bad size; ignored",
+                               pages_.back().name.c_str(), who);
             }
             continue;  // format, filter, repeat and the rest do not matter here
         }
@@ -209,15 +209,15 @@ bool SkeletonAtlas::parse(const std::string& text) {
             ok = values.size() == 1 && quarterTurns(values[0], region.quarterTurns);
         }
         if (!ok) {
-            log("SkeletonAtlas: region \"%s\" in \"%s\" has a bad \"%s\" (line %d); skipped",
-                region.name.c_str(), who, key.c_str(), lineNo);
+            logWarning("SkeletonAtlas: region \"%s\" in \"%s\" has a bad \"%s\" (line %d); skipped",
+                       region.name.c_str(), who, key.c_str(), lineNo);
             regionBad = true;
         }
     }
     closeRegion();
 
     if (pages_.empty() || regions_.empty()) {
-        log("SkeletonAtlas: \"%s\" holds no page with a usable region", who);
+        logError("SkeletonAtlas: \"%s\" holds no page with a usable region", who);
         return false;
     }
     return true;

@@ -44,8 +44,8 @@ Color4B color(const rapidjson::Value& object, const char* key, const std::string
         c[i / 2] = static_cast<unsigned char>(v);
     }
     if (!ok) {
-        log("%s: bad colour \"%s\" of \"%s\" in \"%s\"; white instead", kWho, hex.c_str(), owner.c_str(),
-            path.c_str());
+        logWarning("%s: bad colour \"%s\" of \"%s\" in \"%s\"; white instead", kWho, hex.c_str(),
+                   owner.c_str(), path.c_str());
         return Color4B();
     }
     return Color4B(c[0], c[1], c[2], c[3]);
@@ -85,8 +85,8 @@ void latestKey(const rapidjson::Value& v, int depth, float& latest, int& bad) {
 
 SkeletonData* SkeletonJson::readFile(const std::string& path, float scale) {
     if (!std::isfinite(scale) || !(scale > 0)) {
-        log("%s: scale %g for \"%s\" is not a positive number", kWho, static_cast<double>(scale),
-            path.c_str());
+        logWarning("%s: scale %g for \"%s\" is not a positive number", kWho, static_cast<double>(scale),
+                   path.c_str());
         return nullptr;
     }
     rapidjson::Document doc;
@@ -128,7 +128,7 @@ bool SkeletonJson::readBones(SkeletonData& data, const rapidjson::Value& root) {
     const std::string& path = data.path_;
     const rapidjson::Value* bones = AssetJson::member(root, "bones");
     if (!bones || !bones->IsArray()) {
-        log("%s: \"%s\" has no bones list", kWho, path.c_str());
+        logError("%s: \"%s\" has no bones list", kWho, path.c_str());
         return false;
     }
     float s = data.scale_;
@@ -136,16 +136,16 @@ bool SkeletonJson::readBones(SkeletonData& data, const rapidjson::Value& root) {
         SkeletonData::Bone bone;
         bone.name = text(b, "name");
         if (bone.name.empty() || data.findBone(bone.name) >= 0) {
-            log("%s: a bone in \"%s\" has no name or a taken one (\"%s\"); skipped", kWho, path.c_str(),
-                bone.name.c_str());
+            logWarning("%s: a bone in \"%s\" has no name or a taken one (\"%s\"); skipped", kWho,
+                       path.c_str(), bone.name.c_str());
             continue;
         }
         std::string parent = text(b, "parent");
         if (!parent.empty()) {
             bone.parent = data.findBone(parent);
             if (bone.parent < 0) {
-                log("%s: bone \"%s\" in \"%s\" names an unknown parent \"%s\"; skipped", kWho,
-                    bone.name.c_str(), path.c_str(), parent.c_str());
+                logWarning("%s: bone \"%s\" in \"%s\" names an unknown parent \"%s\"; skipped", kWho,
+                           bone.name.c_str(), path.c_str(), parent.c_str());
                 continue;
             }
         }
@@ -160,7 +160,7 @@ bool SkeletonJson::readBones(SkeletonData& data, const rapidjson::Value& root) {
         data.bones_.push_back(bone);
     }
     if (data.bones_.empty()) {
-        log("%s: \"%s\" has no usable bone", kWho, path.c_str());
+        logError("%s: \"%s\" has no usable bone", kWho, path.c_str());
         return false;
     }
     return true;
@@ -170,7 +170,7 @@ void SkeletonJson::readSlots(SkeletonData& data, const rapidjson::Value& root) {
     const rapidjson::Value* slots = AssetJson::member(root, "slots");
     if (!slots) return;
     if (!slots->IsArray()) {
-        log("%s: the slots of \"%s\" are not a list; none read", kWho, data.path_.c_str());
+        logWarning("%s: the slots of \"%s\" are not a list; none read", kWho, data.path_.c_str());
         return;
     }
     for (const auto& v : slots->GetArray()) {
@@ -179,7 +179,8 @@ void SkeletonJson::readSlots(SkeletonData& data, const rapidjson::Value& root) {
         std::string bone = text(v, "bone");
         slot.bone = data.findBone(bone);
         if (slot.name.empty() || data.findSlot(slot.name) >= 0 || slot.bone < 0) {
-            log("%s: slot \"%s\" in \"%s\" has no name, a taken one or no known bone (\"%s\"); skipped", kWho,
+            logWarning(
+                "%s: slot \"%s\" in \"%s\" has no name, a taken one or no known bone (\"%s\"); skipped", kWho,
                 slot.name.c_str(), data.path_.c_str(), bone.c_str());
             continue;
         }
@@ -208,15 +209,16 @@ void SkeletonJson::readSkins(SkeletonData& data, const rapidjson::Value& root) {
         for (auto it = skins->MemberBegin(); it != skins->MemberEnd(); ++it)
             readSkin(data, std::string(it->name.GetString(), it->name.GetStringLength()), it->value);
     } else {
-        log("%s: the skins of \"%s\" are neither a list nor an object; none read", kWho, data.path_.c_str());
+        logWarning("%s: the skins of \"%s\" are neither a list nor an object; none read", kWho,
+                   data.path_.c_str());
     }
 }
 
 void SkeletonJson::readSkin(SkeletonData& data, const std::string& name, const rapidjson::Value& slots) {
     const std::string& path = data.path_;
     if (name.empty() || data.findSkin(name) || !slots.IsObject()) {
-        log("%s: a skin in \"%s\" has no name, a taken one or no attachments (\"%s\"); skipped", kWho,
-            path.c_str(), name.c_str());
+        logWarning("%s: a skin in \"%s\" has no name, a taken one or no attachments (\"%s\"); skipped", kWho,
+                   path.c_str(), name.c_str());
         return;
     }
     SkeletonData::Skin skin;
@@ -226,8 +228,8 @@ void SkeletonJson::readSkin(SkeletonData& data, const std::string& name, const r
         std::string slotName(si->name.GetString(), si->name.GetStringLength());
         int slot = data.findSlot(slotName);
         if (slot < 0 || !si->value.IsObject()) {
-            log("%s: skin \"%s\" in \"%s\" has attachments for an unknown slot \"%s\"; skipped", kWho,
-                name.c_str(), path.c_str(), slotName.c_str());
+            logWarning("%s: skin \"%s\" in \"%s\" has attachments for an unknown slot \"%s\"; skipped", kWho,
+                       name.c_str(), path.c_str(), slotName.c_str());
             continue;
         }
         for (auto ai = si->value.MemberBegin(); ai != si->value.MemberEnd(); ++ai) {
@@ -235,8 +237,8 @@ void SkeletonJson::readSkin(SkeletonData& data, const std::string& name, const r
             SkeletonData::Attachment a;
             a.name.assign(ai->name.GetString(), ai->name.GetStringLength());
             if (!v.IsObject()) {
-                log("%s: attachment \"%s\" of skin \"%s\" in \"%s\" is not an object; skipped", kWho,
-                    a.name.c_str(), name.c_str(), path.c_str());
+                logWarning("%s: attachment \"%s\" of skin \"%s\" in \"%s\" is not an object; skipped", kWho,
+                           a.name.c_str(), name.c_str(), path.c_str());
                 continue;
             }
             AssetJson::string(v, "type", a.type);
@@ -278,7 +280,7 @@ void SkeletonJson::readAnimations(SkeletonData& data, const rapidjson::Value& ro
     const rapidjson::Value* animations = AssetJson::member(root, "animations");
     if (!animations) return;
     if (!animations->IsObject()) {
-        log("%s: the animations of \"%s\" are not an object; none read", kWho, path.c_str());
+        logWarning("%s: the animations of \"%s\" are not an object; none read", kWho, path.c_str());
         return;
     }
     for (auto it = animations->MemberBegin(); it != animations->MemberEnd(); ++it) {
@@ -286,8 +288,8 @@ void SkeletonJson::readAnimations(SkeletonData& data, const rapidjson::Value& ro
         anim.name.assign(it->name.GetString(), it->name.GetStringLength());
         const rapidjson::Value& v = it->value;
         if (anim.name.empty() || data.findAnimation(anim.name) || !v.IsObject()) {
-            log("%s: an animation in \"%s\" has no name, a taken one or no body (\"%s\"); skipped", kWho,
-                path.c_str(), anim.name.c_str());
+            logWarning("%s: an animation in \"%s\" has no name, a taken one or no body (\"%s\"); skipped",
+                       kWho, path.c_str(), anim.name.c_str());
             continue;
         }
         int bad = 0;
@@ -295,8 +297,8 @@ void SkeletonJson::readAnimations(SkeletonData& data, const rapidjson::Value& ro
             if (const rapidjson::Value* t = AssetJson::member(v, section))
                 latestKey(*t, 0, anim.duration, bad);
         if (bad > 0)
-            log("%s: %d key(s) of animation \"%s\" in \"%s\" have no usable time; left out", kWho, bad,
-                anim.name.c_str(), path.c_str());
+            logWarning("%s: %d key(s) of animation \"%s\" in \"%s\" have no usable time; left out", kWho, bad,
+                       anim.name.c_str(), path.c_str());
 
         const rapidjson::Value* keys = AssetJson::member(v, "events");
         if (keys && keys->IsArray()) {
@@ -308,8 +310,8 @@ void SkeletonJson::readAnimations(SkeletonData& data, const rapidjson::Value& ro
                     !AssetJson::member(k, "time") || (AssetJson::number(k, "time", time) && time >= 0);
                 if (!declared || !timed) {
                     if (timed)  // keys without a usable time were counted above
-                        log("%s: animation \"%s\" in \"%s\" keys an undeclared event \"%s\"; skipped", kWho,
-                            anim.name.c_str(), path.c_str(), name.c_str());
+                        logWarning("%s: animation \"%s\" in \"%s\" keys an undeclared event \"%s\"; skipped",
+                                   kWho, anim.name.c_str(), path.c_str(), name.c_str());
                     continue;
                 }
                 SkeletonData::EventKey key;

@@ -53,13 +53,13 @@ SkeletonNode::SkeletonNode(SkeletonData* data, SkeletonAtlas* atlas)
 SkeletonNode* SkeletonNode::create(const std::string& jsonPath, const std::string& atlasPath, float scale) {
     SkeletonData* data = SkeletonJson::readFile(jsonPath, scale);
     if (!data) {
-        log("SkeletonNode: no skeleton from \"%s\"", jsonPath.c_str());
+        logError("SkeletonNode: no skeleton from \"%s\"", jsonPath.c_str());
         return nullptr;
     }
     SkeletonAtlas* atlas = SkeletonAtlas::createFromFile(atlasPath);
     if (!atlas) {
-        log("SkeletonNode: no skeleton from \"%s\": its atlas \"%s\" is unusable", jsonPath.c_str(),
-            atlasPath.c_str());
+        logError("SkeletonNode: no skeleton from \"%s\": its atlas \"%s\" is unusable", jsonPath.c_str(),
+                 atlasPath.c_str());
         return nullptr;
     }
     auto* node = new SkeletonNode(data, atlas);
@@ -114,8 +114,8 @@ void SkeletonNode::buildPieces() {
         const SkeletonAtlas::Region* region = atlas_->findRegion(a->region);
         if (!region) {
             if (missingRegions_.insert(a->region).second)
-                log("SkeletonNode: \"%s\" has no region \"%s\" for slot \"%s\"; not drawn",
-                    atlas_->path().c_str(), a->region.c_str(), slot.name.c_str());
+                logWarning("SkeletonNode: \"%s\" has no region \"%s\" for slot \"%s\"; not drawn",
+                           atlas_->path().c_str(), a->region.c_str(), slot.name.c_str());
             continue;
         }
         // The attachment's rectangle, centred on its own origin; the region's kept part inside it.
@@ -173,8 +173,8 @@ void SkeletonNode::setEndListener(EndListener fn) {
 
 bool SkeletonNode::setSkin(const std::string& name) {
     if (!data_->findSkin(name)) {
-        log("SkeletonNode: \"%s\" has no skin \"%s\"; \"%s\" stays", data_->path().c_str(), name.c_str(),
-            skin_.empty() ? "default" : skin_.c_str());
+        logWarning("SkeletonNode: \"%s\" has no skin \"%s\"; \"%s\" stays", data_->path().c_str(),
+                   name.c_str(), skin_.empty() ? "default" : skin_.c_str());
         return false;
     }
     skin_ = name;

@@ -38,14 +38,14 @@ SkeletonTracks::Track* SkeletonTracks::find(int track) {
 bool SkeletonTracks::makeEntry(int track, const std::string& name, bool loop, float delay, Entry& out,
                                const char* what) {
     if (track < 0) {
-        log("Skeleton \"%s\": %s \"%s\" on track %d: no such track", data_->path().c_str(), what,
-            name.c_str(), track);
+        logWarning("Skeleton \"%s\": %s \"%s\" on track %d: no such track", data_->path().c_str(), what,
+                   name.c_str(), track);
         return false;
     }
     const SkeletonData::Animation* anim = data_->findAnimation(name);
     if (!anim) {
-        log("Skeleton \"%s\": %s: no animation \"%s\"; nothing changed", data_->path().c_str(), what,
-            name.c_str());
+        logWarning("Skeleton \"%s\": %s: no animation \"%s\"; nothing changed", data_->path().c_str(), what,
+                   name.c_str());
         return false;
     }
     out = Entry();
@@ -72,8 +72,8 @@ bool SkeletonTracks::addAnimation(int track, const std::string& name, bool loop,
     Entry e;
     if (!makeEntry(track, name, loop, delay, e, "addAnimation")) return false;
     if (!std::isfinite(delay))
-        log("Skeleton \"%s\": addAnimation \"%s\": delay is not a number; 0 taken", data_->path().c_str(),
-            name.c_str());
+        logWarning("Skeleton \"%s\": addAnimation \"%s\": delay is not a number; 0 taken",
+                   data_->path().c_str(), name.c_str());
     Track& t = tracks_[track];
     if (!t.hasEntry) {
         e.delayLeft = e.delay;
@@ -189,8 +189,8 @@ bool SkeletonTracks::fireKeys(int track, double from, double to, bool leaving) {
     double first = std::max(0.0, std::floor(std::max(lo, 0.0) / d) - 1);
     double last = std::floor((to + kEps) / d);
     if (last - first > kMaxLoopsPerUpdate) {
-        log("Skeleton \"%s\": \"%s\" ran %.0f loops in one update; only the last %.0f fire their keys",
-            data_->path().c_str(), e.animation.c_str(), last - first, kMaxLoopsPerUpdate);
+        logWarning("Skeleton \"%s\": \"%s\" ran %.0f loops in one update; only the last %.0f fire their keys",
+                   data_->path().c_str(), e.animation.c_str(), last - first, kMaxLoopsPerUpdate);
         first = last - kMaxLoopsPerUpdate;
     }
     for (double k = first; k <= last; k += 1) {

@@ -24,8 +24,8 @@ bool readFrame(const std::string& atlasPath, const std::string& name, const rapi
     Rect rect;
     if (!AssetJson::rect(v, "rect", rect) || !(rect.size.width > 0) || !(rect.size.height > 0) ||
         rect.origin.x < 0 || rect.origin.y < 0) {
-        log("FrameCache: frame \"%s\" in \"%s\" has no usable rect; skipped", name.c_str(),
-            atlasPath.c_str());
+        logWarning("FrameCache: frame \"%s\" in \"%s\" has no usable rect; skipped", name.c_str(),
+                   atlasPath.c_str());
         return false;
     }
     out.name = name;
@@ -63,12 +63,12 @@ bool FrameCache::addFramesFromFile(const std::string& atlasPath) {
     if (!AssetJson::parseFile(atlasPath, doc, "FrameCache")) return false;
     std::string textureName;
     if (!AssetJson::string(doc, "texture", textureName) || textureName.empty()) {
-        log("FrameCache: \"%s\" names no texture", atlasPath.c_str());
+        logError("FrameCache: \"%s\" names no texture", atlasPath.c_str());
         return false;
     }
     const rapidjson::Value* frames = AssetJson::member(doc, "frames");
     if (!frames || !frames->IsObject()) {
-        log("FrameCache: \"%s\" has no frames object", atlasPath.c_str());
+        logError("FrameCache: \"%s\" has no frames object", atlasPath.c_str());
         return false;
     }
 
@@ -92,8 +92,8 @@ bool FrameCache::addFramesFromFile(const std::string& atlasPath) {
                                       Size(std::ceil(placeholder.width), std::ceil(placeholder.height)));
     for (const FrameEntry& e : entries) {
         if (e.rect.maxX() > texture->size().width + 0.5f || e.rect.maxY() > texture->size().height + 0.5f) {
-            log("FrameCache: frame \"%s\" in \"%s\" reaches outside its %dx%d texture; skipped",
-                e.name.c_str(), atlasPath.c_str(), texture->width(), texture->height());
+            logWarning("FrameCache: frame \"%s\" in \"%s\" reaches outside its %dx%d texture; skipped",
+                       e.name.c_str(), atlasPath.c_str(), texture->width(), texture->height());
             continue;
         }
         frames_[e.name] = Entry{SpriteFrame::create(texture, e.rect, e.original, e.trim), atlasPath};

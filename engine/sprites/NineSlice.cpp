@@ -31,7 +31,7 @@ void spread(float length, float lead, float tail, float out[3]) {
 
 NineSlice* NineSlice::create(const std::string& file, const Rect& rect, const Rect& capInsets) {
     if (file.empty()) {
-        log("NineSlice: no picture file given");
+        logWarning("NineSlice: no picture file given");
         return nullptr;
     }
     return createWithTexture(TextureCache::instance().load(file), rect, capInsets);
@@ -53,8 +53,8 @@ bool NineSlice::initWithTexture(Texture* texture, const Rect& rect, const Rect& 
     const Rect whole(Vec2(), texture->size());
     rect_ = rect.size.width > 0 && rect.size.height > 0 ? rect : whole;
     if (rect_.minX() < 0 || rect_.minY() < 0 || rect_.maxX() > whole.maxX() || rect_.maxY() > whole.maxY()) {
-        log("NineSlice: rectangle outside its %dx%d picture \"%s\"; the whole picture is used",
-            texture->width(), texture->height(), texture->path().c_str());
+        logWarning("NineSlice: rectangle outside its %dx%d picture \"%s\"; the whole picture is used",
+                   texture->width(), texture->height(), texture->path().c_str());
         rect_ = whole;
     }
     setAnchor(Vec2(0.5f, 0.5f));
@@ -76,7 +76,8 @@ void NineSlice::setCapInsets(const Rect& insets) {
     float ch = std::clamp(insets.size.height, 0.0f, h - y);
     Rect used(x, y, cw, ch);
     if (!(used == insets))
-        log("NineSlice: centre (%g, %g, %g, %g) does not fit the %gx%g picture; (%g, %g, %g, %g) is used",
+        logWarning(
+            "NineSlice: centre (%g, %g, %g, %g) does not fit the %gx%g picture; (%g, %g, %g, %g) is used",
             static_cast<double>(insets.origin.x), static_cast<double>(insets.origin.y),
             static_cast<double>(insets.size.width), static_cast<double>(insets.size.height),
             static_cast<double>(w), static_cast<double>(h), static_cast<double>(x), static_cast<double>(y),

@@ -53,7 +53,7 @@ bool Sprite::init() {
 bool Sprite::initWithFile(const std::string& file) {
     Sprite::init();  // not a subclass's init, which may itself call these
     if (file.empty()) {
-        log("Sprite: no picture file given");
+        logWarning("Sprite: no picture file given");
         return false;
     }
     setTexture(TextureCache::instance().load(file));
@@ -86,7 +86,7 @@ bool Sprite::initWithFrameName(const std::string& name) {
     Sprite::init();  // not a subclass's init, which may itself call these
     SpriteFrame* frame = FrameCache::instance().frameByName(name);
     if (!frame) {
-        log("Sprite: no sprite frame \"%s\"", name.c_str());
+        logWarning("Sprite: no sprite frame \"%s\"", name.c_str());
         return false;
     }
     setSpriteFrame(frame);
@@ -128,7 +128,7 @@ void Sprite::setSpriteFrame(SpriteFrame* frame) {
 void Sprite::setSpriteFrame(const std::string& name) {
     SpriteFrame* frame = FrameCache::instance().frameByName(name);
     if (!frame) {
-        log("Sprite: no sprite frame \"%s\"", name.c_str());
+        logWarning("Sprite: no sprite frame \"%s\"", name.c_str());
         return;
     }
     setSpriteFrame(frame);

@@ -153,11 +153,11 @@ std::string Files::readText(const std::string& name) const {
     std::string out;
     std::string path = fullPath(name);
     if (path.empty()) {
-        log("Files: \"%s\" not found", name.c_str());
+        logWarning("Files: \"%s\" not found", name.c_str());
         return "";
     }
     if (!readWhole(path, out)) {
-        log("Files: \"%s\" unreadable: %s", path.c_str(), std::strerror(errno));
+        logError("Files: \"%s\" unreadable: %s", path.c_str(), std::strerror(errno));
         return "";
     }
     return out;
@@ -167,12 +167,12 @@ bool Files::readBytes(const std::string& name, std::vector<unsigned char>& out) 
     out.clear();
     std::string path = fullPath(name);
     if (path.empty()) {
-        log("Files: \"%s\" not found", name.c_str());
+        logWarning("Files: \"%s\" not found", name.c_str());
         return false;
     }
     std::string data;
     if (!readWhole(path, data)) {
-        log("Files: \"%s\" unreadable: %s", path.c_str(), std::strerror(errno));
+        logError("Files: \"%s\" unreadable: %s", path.c_str(), std::strerror(errno));
         return false;
     }
     out.assign(data.begin(), data.end());
@@ -181,20 +181,21 @@ bool Files::readBytes(const std::string& name, std::vector<unsigned char>& out) 
 
 bool Files::writeBytes(const std::string& fullPath, const void* data, std::size_t size) const {
     if (fullPath.empty()) {
-        log("Files: write without a file name skipped");
+        logWarning("Files: write without a file name skipped");
         return false;
     }
     std::string path = fullPath[0] == '/' ? fullPath : writablePath() + fullPath;
     std::string error;
     if (!writeFileAtomically(path, data, size, true, &error)) {
-        log("Files: writing \"%s\" failed (%s)", path.c_str(), error.c_str());
+        logError("Files: writing \"%s\" failed (%s)", path.c_str(), error.c_str());
         return false;
     }
     return true;
 }
 
 std::string Files::writablePath() const {
-    if (!makeFolders(writable_)) log("Files: writable folder \"%s\" cannot be created", writable_.c_str());
+    if (!makeFolders(writable_))
+        logError("Files: writable folder \"%s\" cannot be created", writable_.c_str());
     return writable_;
 }
 

@@ -300,11 +300,12 @@ void Store::load() const {
         }
     }
     if (!aside.empty() && ::rename(path_.c_str(), aside.c_str()) == 0) {
-        log("Store: \"%s\" is corrupt (%s); kept as \"%s\", starting from defaults", path_.c_str(),
-            reason.c_str(), aside.c_str());
+        logError("Store: \"%s\" is corrupt (%s); kept as \"%s\", starting from defaults", path_.c_str(),
+                 reason.c_str(), aside.c_str());
     } else {
         writeBlocked_ = true;
-        log("Store: \"%s\" is corrupt (%s) and cannot be moved aside (%s); starting from defaults and "
+        logError(
+            "Store: \"%s\" is corrupt (%s) and cannot be moved aside (%s); starting from defaults and "
             "leaving the file as it is",
             path_.c_str(), reason.c_str(), aside.empty() ? "no free name" : std::strerror(errno));
     }
@@ -397,14 +398,14 @@ void Store::flush() {
     load();
     if (writeBlocked_) {
         if (!blockedLogged_)
-            log("Store: flush of \"%s\" skipped, the corrupt file there is kept", path_.c_str());
+            logWarning("Store: flush of \"%s\" skipped, the corrupt file there is kept", path_.c_str());
         blockedLogged_ = true;
         return;
     }
     std::string data = serialize(values_);
     std::string error;
     if (!writeFileAtomically(path_, data.data(), data.size(), gSync, &error)) {
-        log("Store: flush of \"%s\" failed (%s)", path_.c_str(), error.c_str());
+        logError("Store: flush of \"%s\" failed (%s)", path_.c_str(), error.c_str());
         return;
     }
     ++flushCount_;

@@ -22,12 +22,12 @@ bool AssetJson::readNumber(const rapidjson::Value& v, float& out) {
 bool AssetJson::parseFile(const std::string& path, rapidjson::Document& doc, const char* who, bool comments) {
     Files& files = Files::instance();
     if (path.empty() || !files.exists(path)) {
-        log("%s: no file \"%s\"", who, path.c_str());
+        logWarning("%s: no file \"%s\"", who, path.c_str());
         return false;
     }
     std::string text = files.readText(path);
     if (text.empty()) {
-        log("%s: \"%s\" is empty or unreadable", who, path.c_str());
+        logError("%s: \"%s\" is empty or unreadable", who, path.c_str());
         return false;
     }
     return parseText(text, path, doc, who, comments);
@@ -41,12 +41,12 @@ bool AssetJson::parseText(const std::string& text, const std::string& path, rapi
     else
         doc.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
     if (doc.HasParseError()) {
-        log("%s: \"%s\" is not valid JSON (%s at offset %zu)", who, path.c_str(),
-            rapidjson::GetParseError_En(doc.GetParseError()), doc.GetErrorOffset());
+        logError("%s: \"%s\" is not valid JSON (%s at offset %zu)", who, path.c_str(),
+                 rapidjson::GetParseError_En(doc.GetParseError()), doc.GetErrorOffset());
         return false;
     }
     if (!doc.IsObject()) {
-        log("%s: \"%s\" does not hold a JSON object", who, path.c_str());
+        logError("%s: \"%s\" does not hold a JSON object", who, path.c_str());
         return false;
     }
     return true;

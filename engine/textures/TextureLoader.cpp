@@ -83,8 +83,9 @@ void TextureLoader::placeholderDimensions(const std::string& path, Size requeste
     width = clampSide(requested.width, clamped);
     height = clampSide(requested.height, clamped);
     if (clamped)
-        log("Texture: placeholder size %gx%g for %s clamped to %dx%d", static_cast<double>(requested.width),
-            static_cast<double>(requested.height), path.c_str(), width, height);
+        logWarning("Texture: placeholder size %gx%g for %s clamped to %dx%d",
+                   static_cast<double>(requested.width), static_cast<double>(requested.height), path.c_str(),
+                   width, height);
 }
 
 Texture* TextureLoader::placeholder(const std::string& path, Size size) {
@@ -125,7 +126,7 @@ Texture* TextureLoader::decodePng(const std::vector<unsigned char>& bytes, const
     DecodedPicture picture;
     std::string why;
     if (!PngDecoder::decode(bytes.data(), bytes.size(), picture, why)) {
-        log("Texture: %s is not a valid PNG (%s)", path.c_str(), why.c_str());
+        logError("Texture: %s is not a valid PNG (%s)", path.c_str(), why.c_str());
         return nullptr;
     }
     return Texture::create(picture.width, picture.height, std::move(picture.rgba), path);
@@ -162,10 +163,10 @@ Texture* TextureLoader::load(const std::string& path, Size placeholderSize) {
         if (Files::instance().readBytes(full, bytes)) {
             if (Texture* t = decodePng(bytes, path)) return t;
         } else {
-            log("Texture: cannot read %s", full.c_str());
+            logError("Texture: cannot read %s", full.c_str());
         }
     }
-    if (loggedPlaceholders().insert(path).second) log("Texture: placeholder for %s", path.c_str());
+    if (loggedPlaceholders().insert(path).second) logWarning("Texture: placeholder for %s", path.c_str());
     return placeholder(path, placeholderSize);
 }
 

@@ -29,7 +29,7 @@ void AtlasText::setProperty(const std::string& utf8, const std::string& charMapP
     charWidth_ = charWidth > 0 ? charWidth : 0;
     charHeight_ = charHeight > 0 ? charHeight : 0;
     if (charWidth_ == 0 || charHeight_ == 0)
-        log("AtlasText: empty cells for %s; nothing shown", charMapPath.c_str());
+        logWarning("AtlasText: empty cells for %s; nothing shown", charMapPath.c_str());
     startChar_ = startChar;
     // A missing map gets a placeholder one row of ten cells wide.
     map_.load(charMapPath, kPictureFile, Size(charWidth_ * 10, charHeight_), "AtlasText");

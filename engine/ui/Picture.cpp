@@ -18,16 +18,16 @@ bool Picture::load(const std::string& path, int kind, Size placeholderSize, cons
         if (frame_) texture_ = frame_->texture();
         if (!texture_) {
             frame_.reset();
-            log("%s: no sprite frame named %s; nothing shown", who, path.c_str());
+            logWarning("%s: no sprite frame named %s; nothing shown", who, path.c_str());
         }
         return !empty();
     }
     if (kind != kPictureFile) {
-        log("%s: picture kind %d is unsupported (%s); nothing shown", who, kind, path.c_str());
+        logWarning("%s: picture kind %d is unsupported (%s); nothing shown", who, kind, path.c_str());
         return false;
     }
     texture_ = TextureCache::instance().load(path, placeholderSize);
-    if (!texture_) log("%s: no texture for %s", who, path.c_str());
+    if (!texture_) logWarning("%s: no texture for %s", who, path.c_str());
     return !empty();
 }
 

@@ -22,13 +22,13 @@ SoundList* SoundList::getInstance() {
 SoundList::SoundList() {
     const rapidjson::Value& root = *ConfigDataCenter::getInstance()->sound();
     if (!root.IsArray()) {
-        e2d::log("SoundList: config/Sound.json is not an array; no sounds");
+        e2d::logError("SoundList: config/Sound.json is not an array; no sounds");
         return;
     }
     sounds_.reserve(root.Size());
     for (const auto& entry : root.GetArray()) {
         if (!entry.IsObject()) {
-            e2d::log("SoundList: a sound record is not an object; skipped");
+            e2d::logWarning("SoundList: a sound record is not an object; skipped");
             continue;
         }
         sounds_.emplace_back(entry);

@@ -51,7 +51,7 @@ bool CarArmature::build(::Car* car, e2d::Color3B bodyTint) {
     BodyTint = bodyTint;
     e2d::Node* root = e2d::LayoutReader::load(LayoutFile::kCar);
     if (!root) {
-        e2d::log("CarArmature: \"%s\" gave no layout", LayoutFile::kCar);
+        e2d::logError("CarArmature: \"%s\" gave no layout", LayoutFile::kCar);
         return false;
     }
     addChild(root, kLayoutZOrder);
@@ -67,7 +67,8 @@ bool CarArmature::build(::Car* car, e2d::Color3B bodyTint) {
     sadFace_ = e2d::findByName(face_, "Img_Icon_0");
     happyFace_ = e2d::findByName(face_, "Img_Icon_1");
     if (!carPanel_ || !bubble_ || !face_) {
-        e2d::log("CarArmature: \"%s\" lacks Panel_Car, Panel_Dialog or Panel_Dialog_0", LayoutFile::kCar);
+        e2d::logError("CarArmature: \"%s\" lacks Panel_Car, Panel_Dialog or Panel_Dialog_0",
+                      LayoutFile::kCar);
         return false;
     }
 
@@ -80,7 +81,7 @@ bool CarArmature::build(::Car* car, e2d::Color3B bodyTint) {
     if (away_) {
         away_->onClick([this](e2d::ui::Widget*) { sendAway(); });
     } else {
-        e2d::log("CarArmature: \"%s\" has no Btn_Away; the car cannot be sent away", LayoutFile::kCar);
+        e2d::logError("CarArmature: \"%s\" has no Btn_Away; the car cannot be sent away", LayoutFile::kCar);
     }
     if (auto* bg = dynamic_cast<e2d::ui::Widget*>(bubbleBg_)) {
         bg->setTouchEnabled(true);

@@ -64,7 +64,7 @@ std::string decorationPicture(Decoration* decoration) {
 Decoration* chosenDecoration(int id, const char* what) {
     if (id <= 0) return nullptr;
     Decoration* decoration = ItemList::getInstance()->getDecorationByID(id);
-    if (!decoration) e2d::log("CarRender: no decoration %d for the %s", id, what);
+    if (!decoration) e2d::logWarning("CarRender: no decoration %d for the %s", id, what);
     return decoration;
 }
 
@@ -83,7 +83,7 @@ std::vector<e2d::Node*> numbered(e2d::Node* panel, const char* prefix) {
     const std::size_t count = panel->childCount();
     for (std::size_t k = 1; k <= count; ++k) {
         e2d::Node* spot = e2d::findByName(panel, prefix + std::to_string(k));
-        if (!spot) e2d::log("CarRender: %s has no %s%zu", panel->name().c_str(), prefix, k);
+        if (!spot) e2d::logError("CarRender: %s has no %s%zu", panel->name().c_str(), prefix, k);
         spots.push_back(spot);
     }
     return spots;
@@ -103,7 +103,7 @@ CarRender* CarRender::create() {
 bool CarRender::build() {
     e2d::Node* root = e2d::LayoutReader::load(LayoutFile::kCarRender);
     if (!root) {
-        e2d::log("CarRender: \"%s\" gave no layout", LayoutFile::kCarRender);
+        e2d::logError("CarRender: \"%s\" gave no layout", LayoutFile::kCarRender);
         return false;
     }
     addChild(root);
@@ -140,7 +140,7 @@ bool CarRender::build() {
         for (e2d::Node* child : carPanel_->children())
             if (auto* picture = dynamic_cast<e2d::ui::ImageView*>(child)) picture->setSizeFromPicture(true);
     } else {
-        e2d::log("CarRender: \"%s\" has no Panel_Car", LayoutFile::kCarRender);
+        e2d::logError("CarRender: \"%s\" has no Panel_Car", LayoutFile::kCarRender);
     }
 
     dirtyPanel_ = e2d::findByName(root, "Panel_Dirty");
@@ -163,7 +163,7 @@ bool CarRender::build() {
 void CarRender::setModelID(int id) {
     modelId_ = id;
     car_ = ItemList::getInstance()->getCarByID(id);
-    if (!car_) e2d::log("CarRender: no car %d", id);
+    if (!car_) e2d::logWarning("CarRender: no car %d", id);
     fresh();
 }
 
@@ -225,10 +225,10 @@ void CarRender::fresh() {
             if (CarColor* colour = ItemList::getInstance()->getCarColorByID(position)) {
                 cars_[0]->setColor(colour->getColor());
             } else {
-                e2d::log("CarRender: no colour %d for paint %d", position, player->ColorDecorationId);
+                e2d::logWarning("CarRender: no colour %d for paint %d", position, player->ColorDecorationId);
             }
         } else {
-            e2d::log("CarRender: %d is not a paint", player->ColorDecorationId);
+            e2d::logWarning("CarRender: %d is not a paint", player->ColorDecorationId);
         }
     }
 
@@ -253,7 +253,7 @@ void CarRender::placeSpots(const std::vector<e2d::Node*>& spots, const std::vect
     for (std::size_t k = 0; k < spots.size(); ++k) {
         if (!spots[k]) continue;
         if (k >= points.size()) {
-            e2d::log("CarRender: car %d has no place for %s", modelId_, spots[k]->name().c_str());
+            e2d::logWarning("CarRender: car %d has no place for %s", modelId_, spots[k]->name().c_str());
             continue;
         }
         spots[k]->setPosition(points[k]);

@@ -66,18 +66,18 @@ bool GameScene::init() {
         guideForm_ = guide;
         addChild(guide, kGuideZ);
     } else {
-        e2d::log("GameScene: the hint overlay could not be built");
+        e2d::logError("GameScene: the hint overlay could not be built");
     }
     if (NavMenuForm* nav = NavMenuForm::create()) {
         navForm_ = nav;
         addChild(nav, kNavZ);
     } else {
-        e2d::log("GameScene: the navigation menu could not be built");
+        e2d::logError("GameScene: the navigation menu could not be built");
     }
     if (HallForm* hall = HallForm::create()) {
         keptHall_ = hall;
     } else {
-        e2d::log("GameScene: the hall could not be built");
+        e2d::logError("GameScene: the hall could not be built");
     }
 
     showWinForm(WINDOW_ID_HALL);

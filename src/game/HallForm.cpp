@@ -176,7 +176,8 @@ void HallForm::onEnter() {
 void HallForm::createUI() {
     root_ = e2d::LayoutReader::load(LayoutFile::kHall);
     if (!root_) {
-        e2d::log("HallForm: \"%s\" gave no layout; the hall stays empty and no car comes", LayoutFile::kHall);
+        e2d::logError("HallForm: \"%s\" gave no layout; the hall stays empty and no car comes",
+                      LayoutFile::kHall);
         return;
     }
     addChild(root_, kLayoutZOrder);
@@ -208,7 +209,7 @@ void HallForm::createUI() {
     if (carPanel_) {
         tools->autoLayoutNode(carPanel_, 5);
     } else {
-        e2d::log("HallForm: \"%s\" has no Panel_Car; no car can come", LayoutFile::kHall);
+        e2d::logError("HallForm: \"%s\" has no Panel_Car; no car can come", LayoutFile::kHall);
     }
 
     modulePanels_.clear();
@@ -217,7 +218,7 @@ void HallForm::createUI() {
         std::snprintf(name, sizeof name, "Panel_Module%d", k);
         auto* panel = dynamic_cast<e2d::ui::Widget*>(getChildWidgetByName(root_, name));
         if (!panel) {
-            e2d::log("HallForm: \"%s\" has no %s; that station is left out", LayoutFile::kHall, name);
+            e2d::logError("HallForm: \"%s\" has no %s; that station is left out", LayoutFile::kHall, name);
             continue;
         }
         panel->setTag(k);
@@ -310,7 +311,7 @@ void HallForm::showLoginReward() {
     if (LoginRewardForm* reward = LoginRewardForm::create()) {
         reward->show();
     } else {
-        e2d::log("HallForm: a new day, but the login reward could not be built");
+        e2d::logError("HallForm: a new day, but the login reward could not be built");
     }
 }
 
@@ -332,7 +333,7 @@ bool HallForm::drawCar(CarDraw& draw) {
     const int models = static_cast<int>(items->getCarList().size());
     draw.model = items->getCarByID(tools->random(1, models));
     if (!draw.model) {
-        e2d::log("HallForm: no car model to draw from (%d in the table); no car comes", models);
+        e2d::logWarning("HallForm: no car model to draw from (%d in the table); no car comes", models);
         return false;
     }
     draw.topPicIndex = tools->random(0, static_cast<int>(draw.model->getTopPic().size()));
@@ -340,14 +341,14 @@ bool HallForm::drawCar(CarDraw& draw) {
     const int colours = static_cast<int>(items->getCarColorList().size());
     draw.colour = items->getCarColorByID(tools->random(1, colours));
     if (!draw.colour) {
-        e2d::log("HallForm: no car colour to draw from (%d in the table); no car comes", colours);
+        e2d::logWarning("HallForm: no car colour to draw from (%d in the table); no car comes", colours);
         return false;
     }
 
     const std::vector<Decoration*> plates = items->getDecorationByType(kPlateDecoration, 0);
     const int plate = tools->random(0, static_cast<int>(plates.size()));
     draw.plateId = plates.empty() ? 0 : plates[static_cast<std::size_t>(plate)]->getID();
-    if (plates.empty()) e2d::log("HallForm: no number plate in the decorations; the car has none");
+    if (plates.empty()) e2d::logWarning("HallForm: no number plate in the decorations; the car has none");
 
     int demandId = kLastControlledDemand;
     if (!save->getBoolSave(SAVE_ID_BOOL_IS_OVER_CAR_CONTROL, false)) {
@@ -361,7 +362,7 @@ bool HallForm::drawCar(CarDraw& draw) {
     }
     Demand* demand = items->getDemandByID(demandId);
     if (!demand) {
-        e2d::log("HallForm: no demand %d in the table; no car comes", demandId);
+        e2d::logWarning("HallForm: no demand %d in the table; no car comes", demandId);
         return false;
     }
 
@@ -434,7 +435,7 @@ void HallForm::createCars() {
 
     CarArmature* car = CarArmature::create(draw.model, draw.colour->getColor());
     if (!car) {
-        e2d::log("HallForm: the car could not be built; no car comes");
+        e2d::logError("HallForm: the car could not be built; no car comes");
         return;
     }
     car->CodeDecorationId = draw.plateId;

@@ -25,7 +25,7 @@ void playEffect(int id) {
 
 e2d::ui::Widget* widgetNamed(e2d::Node* root, const char* name) {
     auto* widget = dynamic_cast<e2d::ui::Widget*>(Form::getChildWidgetByName(root, name));
-    if (!widget && root) e2d::log("HomeForm: \"%s\" has no %s", LayoutFile::kHome, name);
+    if (!widget && root) e2d::logError("HomeForm: \"%s\" has no %s", LayoutFile::kHome, name);
     return widget;
 }
 
@@ -74,7 +74,7 @@ void HomeForm::showEgg(e2d::Object*) {
 
 e2d::SkeletonNode* HomeForm::makeSkeleton(const std::string& stem) {
     e2d::SkeletonNode* skeleton = e2d::SkeletonNode::create(stem + ".json", stem + ".atlas", 1.0f);
-    if (!skeleton) e2d::log("HomeForm: no skeleton from \"%s\"; it is left out", stem.c_str());
+    if (!skeleton) e2d::logWarning("HomeForm: no skeleton from \"%s\"; it is left out", stem.c_str());
     return skeleton;
 }
 
@@ -88,7 +88,7 @@ void HomeForm::createUI() {
 
     root_ = e2d::LayoutReader::load(LayoutFile::kHome);
     if (!root_) {
-        e2d::log("HomeForm: \"%s\" gave no layout; the title has no buttons", LayoutFile::kHome);
+        e2d::logError("HomeForm: \"%s\" gave no layout; the title has no buttons", LayoutFile::kHome);
         return;
     }
     addChild(root_, 3);
@@ -125,7 +125,8 @@ void HomeForm::createUI() {
     }
 
     e2d::Node* panel = getChildWidgetByName(root_, "Panel_Game");
-    if (!panel) e2d::log("HomeForm: \"%s\" has no Panel_Game; the title shows no figures", LayoutFile::kHome);
+    if (!panel)
+        e2d::logError("HomeForm: \"%s\" has no Panel_Game; the title shows no figures", LayoutFile::kHome);
 
     if (panel && (cover_ = makeSkeleton("skeleton/home/fengmian/fengmian"))) {
         cover_->setPosition(0, 0);
@@ -248,7 +249,7 @@ void HomeForm::onClickStartCallback(e2d::Object* element, e2d::ui::TouchEventTyp
         if (GameScene* game = GameScene::scene()) {
             e2d::Engine::instance().replaceScene(game);
         } else {
-            e2d::log("HomeForm: the game scene could not be built; the title stays");
+            e2d::logError("HomeForm: the game scene could not be built; the title stays");
         }
     });
 }

@@ -10,7 +10,7 @@ namespace later {
 bool openShop(Form* /*menu*/) {
     ShopForm* shop = ShopForm::create();
     if (!shop) {
-        e2d::log("NavMenuForm: the shop could not be built; nothing opens");
+        e2d::logError("NavMenuForm: the shop could not be built; nothing opens");
         return false;
     }
     shop->setCallback([] {});
@@ -21,7 +21,7 @@ bool openShop(Form* /*menu*/) {
 bool openEggShow(Form* /*menu*/, int eggType, int prizeEggId) {
     ShowEggDialogForm* egg = ShowEggDialogForm::create();
     if (!egg) {
-        e2d::log("NavMenuForm: the egg show could not be built; egg type %d is not shown", eggType);
+        e2d::logError("NavMenuForm: the egg show could not be built; egg type %d is not shown", eggType);
         return false;
     }
     egg->setEType(eggType);

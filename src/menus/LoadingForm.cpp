@@ -34,14 +34,15 @@ void LoadingForm::goHome() {
 e2d::Node* LoadingForm::buildLoadingLayout(Form* form) {
     e2d::Node* root = e2d::LayoutReader::load(LayoutFile::kLoading);
     if (!root) {
-        e2d::log("LoadingForm: \"%s\" gave no layout; the loading screen stays empty", LayoutFile::kLoading);
+        e2d::logError("LoadingForm: \"%s\" gave no layout; the loading screen stays empty",
+                      LayoutFile::kLoading);
         return nullptr;
     }
     form->addChild(root, 1);
     GTools* tools = GTools::getInstance();
     for (const char* name : {"Img_Bg", "Img_Bg_Loading"})
         if (!getChildWidgetByName(root, name))
-            e2d::log("LoadingForm: \"%s\" has no %s", LayoutFile::kLoading, name);
+            e2d::logError("LoadingForm: \"%s\" has no %s", LayoutFile::kLoading, name);
     tools->layoutScale(getChildWidgetByName(root, "Img_Bg"));
     tools->coverWindow(getChildWidgetByName(root, "Img_Bg"));
     tools->autoLayoutNode(getChildWidgetByName(root, "Img_Bg_Loading"), 6);

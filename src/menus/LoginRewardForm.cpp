@@ -81,7 +81,7 @@ bool LoginRewardForm::init() {
 bool LoginRewardForm::createUI() {
     root_ = e2d::LayoutReader::load(LayoutFile::kLoginReward);
     if (!root_) {
-        e2d::log("LoginRewardForm: \"%s\" gave no layout; no login reward", LayoutFile::kLoginReward);
+        e2d::logError("LoginRewardForm: \"%s\" gave no layout; no login reward", LayoutFile::kLoginReward);
         return false;
     }
     addChild(root_);

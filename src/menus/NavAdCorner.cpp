@@ -114,7 +114,7 @@ void NavAdCorner::checkAdReward() {
         teaser->setPosition(size.width / 2, size.height / 2);
         panelAdBlock_->addChild(teaser, 1, kTeaserTag);
     } else {
-        e2d::log("NavMenuForm: no teaser from \"%s\"; the corner stays empty", kTeaserSkeleton);
+        e2d::logWarning("NavMenuForm: no teaser from \"%s\"; the corner stays empty", kTeaserSkeleton);
     }
     nextAdKind_ = nextAdKind_ > 0 ? 0 : nextAdKind_ + 1;
 }

@@ -54,7 +54,7 @@ void NavFaceBubble::showBulletFace() {
     const int n = static_cast<int>(faces.size());
     Face* face = n > 0 ? ItemList::getInstance()->getFaceByID(GTools::getInstance()->random(1, n)) : nullptr;
     if (!face || face->getPic().empty()) {
-        e2d::log("NavMenuForm: no face to show (%d in the table); no bubble", n);
+        e2d::logWarning("NavMenuForm: no face to show (%d in the table); no bubble", n);
         return;
     }
     playEffect(SoundId::kFace1 + GTools::getInstance()->random(0, kSounds));

@@ -111,14 +111,15 @@ void NavMenuForm::onEnter() {
 
 e2d::ui::Widget* NavMenuForm::widget(const char* name) const {
     auto* w = dynamic_cast<e2d::ui::Widget*>(getChildWidgetByName(root_, name));
-    if (!w && root_) e2d::log("NavMenuForm: \"%s\" has no %s; it is left out", LayoutFile::kNavMenu, name);
+    if (!w && root_)
+        e2d::logError("NavMenuForm: \"%s\" has no %s; it is left out", LayoutFile::kNavMenu, name);
     return w;
 }
 
 e2d::ui::Text* NavMenuForm::textNamed(const char* name) const {
     auto* t = dynamic_cast<e2d::ui::Text*>(getChildWidgetByName(root_, name));
     if (!t && root_)
-        e2d::log("NavMenuForm: \"%s\" has no text %s; it is left out", LayoutFile::kNavMenu, name);
+        e2d::logError("NavMenuForm: \"%s\" has no text %s; it is left out", LayoutFile::kNavMenu, name);
     return t;
 }
 
@@ -135,7 +136,7 @@ void NavMenuForm::createUI() {
 
     root_ = e2d::LayoutReader::load(LayoutFile::kNavMenu);
     if (!root_) {
-        e2d::log("NavMenuForm: \"%s\" gave no layout; the menu shows nothing", LayoutFile::kNavMenu);
+        e2d::logError("NavMenuForm: \"%s\" gave no layout; the menu shows nothing", LayoutFile::kNavMenu);
     } else {
         addChild(root_);
     }
@@ -556,7 +557,7 @@ void NavMenuForm::goBackFrom(e2d::Object*) {
     if (AlertDialog* box = AlertDialog::createDialog(message, true, std::move(onAnswer))) {
         box->show();
     } else {
-        e2d::log("NavMenuForm::goBackFrom: message box %d could not be built; nothing asks", message);
+        e2d::logError("NavMenuForm::goBackFrom: message box %d could not be built; nothing asks", message);
     }
 }
 

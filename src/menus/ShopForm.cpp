@@ -156,7 +156,7 @@ bool ShopForm::init() {
 bool ShopForm::createUI() {
     root_ = e2d::LayoutReader::load(LayoutFile::kShop);
     if (!root_) {
-        e2d::log("ShopForm: \"%s\" gave no layout; no shop", LayoutFile::kShop);
+        e2d::logError("ShopForm: \"%s\" gave no layout; no shop", LayoutFile::kShop);
         return false;
     }
     addChild(root_);

@@ -127,7 +127,7 @@ bool ShowEggDialogForm::init() {
 bool ShowEggDialogForm::createUI() {
     root_ = e2d::LayoutReader::load(LayoutFile::kShowEgg);
     if (!root_) {
-        e2d::log("ShowEggDialogForm: \"%s\" gave no layout; no egg show", LayoutFile::kShowEgg);
+        e2d::logError("ShowEggDialogForm: \"%s\" gave no layout; no egg show", LayoutFile::kShowEgg);
         return false;
     }
     addChild(root_);
@@ -252,10 +252,11 @@ void ShowEggDialogForm::addDrop() {
     if (eggId_ <= 0) {
         const int roll = GTools::getInstance()->random(1, kRollCount);
         chosenDrop_ = dropForRoll(roll);
-        if (!chosenDrop_) e2d::log("ShowEggDialogForm: no prize window holds the roll %d; no prize", roll);
+        if (!chosenDrop_)
+            e2d::logWarning("ShowEggDialogForm: no prize window holds the roll %d; no prize", roll);
     } else {
         chosenDrop_ = ItemList::getInstance()->getEggDropByID(eggId_);
-        if (!chosenDrop_) e2d::log("ShowEggDialogForm: no prize has the ID %d; no prize", eggId_);
+        if (!chosenDrop_) e2d::logWarning("ShowEggDialogForm: no prize has the ID %d; no prize", eggId_);
     }
     grantPrize();
     refresh(nullptr);

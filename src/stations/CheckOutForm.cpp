@@ -84,12 +84,12 @@ void CheckOutForm::show() {
 bool CheckOutForm::createUI() {
     root_ = e2d::LayoutReader::load(LayoutFile::kCheckOut);
     if (!root_) {
-        e2d::log("CheckOutForm: \"%s\" gave no layout; no bill is opened", LayoutFile::kCheckOut);
+        e2d::logError("CheckOutForm: \"%s\" gave no layout; no bill is opened", LayoutFile::kCheckOut);
         return false;
     }
     btnOk_ = dynamic_cast<e2d::ui::Widget*>(getChildWidgetByName(root_, "Btn_Ok"));
     if (!btnOk_) {
-        e2d::log("CheckOutForm: \"%s\" has no Btn_Ok; no bill is opened", LayoutFile::kCheckOut);
+        e2d::logError("CheckOutForm: \"%s\" has no Btn_Ok; no bill is opened", LayoutFile::kCheckOut);
         return false;
     }
     addChild(root_);
@@ -121,8 +121,8 @@ bool CheckOutForm::createUI() {
         listView_->setContentSize(e2d::Size(listView_->contentSize().width,
                                             rowTemplate->contentSize().height * static_cast<float>(rows)));
     } else if (!done.empty()) {
-        e2d::log("CheckOutForm: \"%s\" has no ListView_Items or Panel_Item; the services are not listed",
-                 LayoutFile::kCheckOut);
+        e2d::logError("CheckOutForm: \"%s\" has no ListView_Items or Panel_Item; the services are not listed",
+                      LayoutFile::kCheckOut);
     }
 
     refresh(nullptr);
@@ -145,8 +145,8 @@ void CheckOutForm::refresh(e2d::Object*) {
         for (e2d::ui::Widget* row : listView_->items()) {
             const ServiceItem* service = ItemList::getInstance()->getServiceItemByID(row->tag());
             if (!service) {
-                e2d::log("CheckOutForm: no service %d; its row keeps the template and pays nothing",
-                         row->tag());
+                e2d::logWarning("CheckOutForm: no service %d; its row keeps the template and pays nothing",
+                                row->tag());
                 continue;
             }
             const std::vector<std::string> pictures = service->getPic();

@@ -40,7 +40,8 @@ void ColorSelectForm::initDatas() {
     // Colours and patterns suit every model; the entries wait for the intro scroll.
     fillDecorations(0, false, [this](ListItemNode* entry, Decoration* d) { onTapPaint(entry, d); });
     if (choiceItems_.empty())
-        e2d::log("ColorSelectForm: no decoration of type %d; the step cannot be done", decorationType_);
+        e2d::logWarning("ColorSelectForm: no decoration of type %d; the step cannot be done",
+                        decorationType_);
 }
 
 void ColorSelectForm::onTapPaint(ListItemNode* entry, Decoration* decoration) {

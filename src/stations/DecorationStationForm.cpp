@@ -27,7 +27,7 @@ void DecorationStationForm::createUI() {
         GTools::getInstance()->autoLayoutNode(carPanel, kCentreX);
         buildCarPicture(carPanel);
     } else {
-        e2d::log("DecorationStationForm: %s has no Panel_Car; no car picture", layout_);
+        e2d::logError("DecorationStationForm: %s has no Panel_Car; no car picture", layout_);
     }
     GTools::getInstance()->autoLayoutNode(find("Panel_ListBar"), kLeft);
     setUpChoiceList();

@@ -76,7 +76,8 @@ void InsideCleanForm::createUI() {
     smudgePanel_ = find("Panel_Rag");
     for (e2d::Node* panel : {dustPanel_, trashPanel_, smudgePanel_}) tools()->autoLayoutNode(panel, 5);
     particlePanel_ = dustPanel_ ? getChildWidgetByName(dustPanel_, "Panel_Particle") : nullptr;
-    if (dustPanel_ && !particlePanel_) e2d::log("InsideCleanForm: Panel_Dust has no Panel_Particle; no dust");
+    if (dustPanel_ && !particlePanel_)
+        e2d::logError("InsideCleanForm: Panel_Dust has no Panel_Particle; no dust");
     placeObjects();
     createDragTool();
     delayExecute(this, kToolInDelay, [this] { showProp(); });

@@ -55,7 +55,7 @@ e2d::Node* LightLineDialogForm::element(const char* format, int n) const {
 bool LightLineDialogForm::createUI() {
     root_ = e2d::LayoutReader::load(LayoutFile::kLightLine);
     if (!root_) {
-        e2d::log("LightLineDialogForm: \"%s\" gave no layout; no puzzle", LayoutFile::kLightLine);
+        e2d::logError("LightLineDialogForm: \"%s\" gave no layout; no puzzle", LayoutFile::kLightLine);
         return false;
     }
     addChild(root_);
@@ -68,7 +68,7 @@ bool LightLineDialogForm::createUI() {
         content_->setTouchEnabled(false);
         content_->onTouch([this](e2d::ui::Widget* w, e2d::ui::TouchEventType type) { onDrag(w, type); });
     } else {
-        e2d::log("LightLineDialogForm: the layout has no Panel_Content; no line can be drawn");
+        e2d::logError("LightLineDialogForm: the layout has no Panel_Content; no line can be drawn");
     }
     hideSubWidgetByName(root_, "Btn_Close");
     showFormAction(root_, "Panel_Game", "Img_Center", 1.0f);
@@ -85,7 +85,7 @@ void LightLineDialogForm::initLineData() {
     startArea_ = element("Panel_Line%d", lineIndex_);
     endArea_ = element("Panel_Line%d_0", lineIndex_);
     if (!startArea_ || !endArea_)
-        e2d::log("LightLineDialogForm: line %d lacks its start or end area", lineIndex_);
+        e2d::logError("LightLineDialogForm: line %d lacks its start or end area", lineIndex_);
     if (startArea_) startArea_->setVisible(true);
     if (endArea_) endArea_->setVisible(true);
 

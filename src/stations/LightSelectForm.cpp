@@ -41,7 +41,7 @@ void LightSelectForm::initDatas() {
                     [this](ListItemNode* entry, Decoration* d) { onTapEntry(entry, d); });
     setEntriesTouchEnabled(true);
     if (choiceItems_.empty())
-        e2d::log(
+        e2d::logWarning(
             "LightSelectForm: no decoration of type %d for car model %d (a data error); the child "
             "leaves through the menu",
             decorationType_, hallCarModel());

@@ -43,7 +43,7 @@ void ModuleShowForm::createUI() {
     if (root_) {
         addChild(root_);
     } else {
-        e2d::log("ModuleShowForm: \"%s\" gave no layout; only the timing runs", LayoutFile::kModuleShow);
+        e2d::logError("ModuleShowForm: \"%s\" gave no layout; only the timing runs", LayoutFile::kModuleShow);
     }
 
     if (auto* bg = dynamic_cast<e2d::ui::ImageView*>(getChildWidgetByName(root_, "Img_Bg"))) {
@@ -60,7 +60,7 @@ void ModuleShowForm::createUI() {
     if (picture_)
         picture_->setPosition(above);
     else if (root_)
-        e2d::log("ModuleShowForm: \"%s\" has no %s", LayoutFile::kModuleShow, kMovingPart);
+        e2d::logError("ModuleShowForm: \"%s\" has no %s", LayoutFile::kModuleShow, kMovingPart);
 
     std::vector<e2d::Action*> steps;
     if (picture_) {

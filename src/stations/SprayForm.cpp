@@ -84,7 +84,7 @@ void SprayForm::createUI() {
         tools()->autoLayoutNode(percentPanel_, 6);
         percentPanel_->setVisible(false);
         loadingBar_ = dynamic_cast<e2d::ui::LoadingBar*>(getChildWidgetByName(percentPanel_, "LoadingBar_1"));
-        if (!loadingBar_) e2d::log("SprayForm: Panel_Percent has no loading bar LoadingBar_1");
+        if (!loadingBar_) e2d::logError("SprayForm: Panel_Percent has no loading bar LoadingBar_1");
     }
 
     content_ = find("Panel_Content");
@@ -124,7 +124,7 @@ void SprayForm::initDatas() {
         entry->setTouchCallBack(
             [this](ListItemNode* touched, int phase) { onTouchListItem(touched, phase); });
     });
-    if (ids.empty()) e2d::log("SprayForm: no tools for step %d; the step cannot be done", phase_);
+    if (ids.empty()) e2d::logWarning("SprayForm: no tools for step %d; the step cannot be done", phase_);
     busy_ = false;
     delayExecute(this, kGuideDelayAfterFill, [this] { showGuide(); });
 }

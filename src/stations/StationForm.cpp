@@ -79,12 +79,12 @@ void StationForm::finishService(int k) {
     }
     const std::vector<int> services = module->getContainService();
     if (k < 0 || static_cast<std::size_t>(k) >= services.size()) {
-        e2d::log("StationForm::finishService: station %d has no service %d", module->getID(), k);
+        e2d::logWarning("StationForm::finishService: station %d has no service %d", module->getID(), k);
         return;
     }
     ServiceItem* service = ItemList::getInstance()->getServiceItemByID(services[static_cast<std::size_t>(k)]);
     if (!service) {
-        e2d::log("StationForm::finishService: no service %d", services[static_cast<std::size_t>(k)]);
+        e2d::logWarning("StationForm::finishService: no service %d", services[static_cast<std::size_t>(k)]);
         return;
     }
     service->setIsFinish(true);
@@ -154,7 +154,7 @@ void StationForm::finishVideoWatch(const std::string& key) {
     std::string picture;
     int msgId = 0;
     if (!videoItem(key, picture, msgId)) {
-        e2d::log("StationForm::finishVideoWatch: \"%s\" names no item", key.c_str());
+        e2d::logWarning("StationForm::finishVideoWatch: \"%s\" names no item", key.c_str());
         return;
     }
     Permission::getInstance()->setVideoUnlock(key);
@@ -209,7 +209,7 @@ bool StationForm::firstEntryPoint(e2d::Vec2& point) const {
 bool StationForm::loadLayout(const char* path) {
     root_ = e2d::LayoutReader::load(path);
     if (!root_) {
-        e2d::log("StationForm: \"%s\" gave no layout; the station stays empty", path);
+        e2d::logError("StationForm: \"%s\" gave no layout; the station stays empty", path);
         return false;
     }
     addChild(root_);
@@ -218,7 +218,7 @@ bool StationForm::loadLayout(const char* path) {
 
 e2d::Node* StationForm::find(const char* name) const {
     e2d::Node* node = getChildWidgetByName(root_, name);
-    if (!node && root_) e2d::log("StationForm: the layout has no %s; it is left out", name);
+    if (!node && root_) e2d::logError("StationForm: the layout has no %s; it is left out", name);
     return node;
 }
 
@@ -233,7 +233,7 @@ void StationForm::buildCarPicture(e2d::Node* panel) {
     if (!panel) return;
     carPicture_ = CarRender::create();
     if (!carPicture_) {
-        e2d::log("StationForm: the car picture could not be built");
+        e2d::logError("StationForm: the car picture could not be built");
         return;
     }
     const e2d::Size size = panel->contentSize();
@@ -279,7 +279,7 @@ void StationForm::fillChoiceList(EItemType type, const std::vector<int>& ids,
     for (int id : ids) {
         ListItemNode* entry = ListItemNode::create(this, type, id, e2d::Size(kCellSize, kCellSize));
         if (!entry) {
-            e2d::log("StationForm: no list entry for item %d", id);
+            e2d::logWarning("StationForm: no list entry for item %d", id);
             continue;
         }
         entry->setTag(id);
@@ -337,7 +337,7 @@ void StationForm::createDragTool() {
     if (!content_) return;
     tool_ = PropNode::create(nullptr);
     if (!tool_) {
-        e2d::log("StationForm: the tool could not be built");
+        e2d::logError("StationForm: the tool could not be built");
         return;
     }
     const e2d::Size win = windowSize();
@@ -367,8 +367,9 @@ void StationForm::startToolPhase(Props* prop) {
 Props* StationForm::phaseTool(int propId) const {
     Props* prop = ItemList::getInstance()->getPropsByID(propId);
     if (!prop)
-        e2d::log("StationForm: window %d has no tool record %d for phase %d; the phase cannot be played",
-                 getWindowId(), propId, phase_);
+        e2d::logWarning(
+            "StationForm: window %d has no tool record %d for phase %d; the phase cannot be played",
+            getWindowId(), propId, phase_);
     return prop;
 }
 

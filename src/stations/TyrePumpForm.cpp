@@ -57,7 +57,7 @@ bool TyrePumpForm::init() {
 bool TyrePumpForm::createUI() {
     root_ = e2d::LayoutReader::load(LayoutFile::kTyrePump);
     if (!root_) {
-        e2d::log("TyrePumpForm: \"%s\" gave no layout; no pump", LayoutFile::kTyrePump);
+        e2d::logError("TyrePumpForm: \"%s\" gave no layout; no pump", LayoutFile::kTyrePump);
         return false;
     }
     addChild(root_);
@@ -72,7 +72,7 @@ bool TyrePumpForm::createUI() {
         touch->setTouchEnabled(true);
         touch->onClick([this](e2d::ui::Widget*) { onStroke(); });
     } else {
-        e2d::log("TyrePumpForm: the layout has no Panel_Touch; the pump cannot be pumped");
+        e2d::logError("TyrePumpForm: the layout has no Panel_Touch; the pump cannot be pumped");
     }
 
     carPicture_ = getChildWidgetByName(root_, "Img_Car1");

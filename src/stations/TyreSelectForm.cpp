@@ -36,7 +36,7 @@ void TyreSelectForm::initDatas() {
     // Every tyre fits every car; the entries wait for the intro scroll.
     fillDecorations(0, false, [this](ListItemNode* entry, Decoration* tyre) { onTapTyre(entry, tyre); });
     if (choiceItems_.empty())
-        e2d::log("TyreSelectForm: no tyre in the decorations; the station cannot be done");
+        e2d::logWarning("TyreSelectForm: no tyre in the decorations; the station cannot be done");
 }
 
 void TyreSelectForm::onTapTyre(ListItemNode* entry, Decoration* tyre) {

@@ -76,8 +76,8 @@ void AlertDialog::onEnter() {
     if (sdk->haveNativeAd()) sdk->hideNativeAd();
     if (!getChildWidgetByName(root_, kDialogPanel)) {
         // A box that can never close would hold the back key for good: it goes, without an answer.
-        e2d::log("AlertDialog: \"%s\" has no %s; the box leaves at once", LayoutFile::kMessageBox,
-                 kDialogPanel);
+        e2d::logError("AlertDialog: \"%s\" has no %s; the box leaves at once", LayoutFile::kMessageBox,
+                      kDialogPanel);
         removeFromParent();
     }
 }
@@ -90,7 +90,7 @@ void AlertDialog::onExit() {
 void AlertDialog::createUI() {
     root_ = e2d::LayoutReader::load(LayoutFile::kMessageBox);
     if (!root_) {
-        e2d::log("AlertDialog: \"%s\" gave no layout; the box shows nothing", LayoutFile::kMessageBox);
+        e2d::logError("AlertDialog: \"%s\" gave no layout; the box shows nothing", LayoutFile::kMessageBox);
         return;
     }
     addChild(root_);
@@ -120,8 +120,8 @@ void AlertDialog::createUI() {
 
 void AlertDialog::buildVideoMode(e2d::Node* panel) {
     if (!panel) {
-        e2d::log("AlertDialog: \"%s\" has no Panel_Video; the watch-video box is empty",
-                 LayoutFile::kMessageBox);
+        e2d::logError("AlertDialog: \"%s\" has no Panel_Video; the watch-video box is empty",
+                      LayoutFile::kMessageBox);
         return;
     }
     panel->setVisible(true);
@@ -144,8 +144,8 @@ void AlertDialog::buildVideoMode(e2d::Node* panel) {
 
 void AlertDialog::buildMessageMode(e2d::Node* panel) {
     if (!panel) {
-        e2d::log("AlertDialog: \"%s\" has no Panel_Dialog; the message box is empty",
-                 LayoutFile::kMessageBox);
+        e2d::logError("AlertDialog: \"%s\" has no Panel_Dialog; the message box is empty",
+                      LayoutFile::kMessageBox);
         return;
     }
     panel->setVisible(true);

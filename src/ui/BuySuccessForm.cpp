@@ -67,7 +67,8 @@ void BuySuccessForm::show() {
 void BuySuccessForm::createUI() {
     root_ = e2d::LayoutReader::load(LayoutFile::kBuySuccess);
     if (!root_) {
-        e2d::log("BuySuccessForm: \"%s\" gave no layout; the pop-up shows nothing", LayoutFile::kBuySuccess);
+        e2d::logError("BuySuccessForm: \"%s\" gave no layout; the pop-up shows nothing",
+                      LayoutFile::kBuySuccess);
         return;
     }
     addChild(root_);
@@ -104,8 +105,8 @@ void BuySuccessForm::createUI() {
     if (auto* ok = dynamic_cast<e2d::ui::Widget*>(getChildWidgetByName(root_, "Btn_Ok"))) {
         ok->onClick([this](e2d::ui::Widget*) { onOk(); });
     } else {
-        e2d::log("BuySuccessForm: \"%s\" has no Btn_Ok; the pop-up closes itself once shown",
-                 LayoutFile::kBuySuccess);
+        e2d::logError("BuySuccessForm: \"%s\" has no Btn_Ok; the pop-up closes itself once shown",
+                      LayoutFile::kBuySuccess);
     }
 
     if (e2d::Node* light = getChildWidgetByName(root_, "Img_PropBg"))

@@ -49,13 +49,14 @@ bool ListItemNode::build(Form* owner, EItemType type, int itemId, e2d::Size cell
     } else if (type == ITEM_TYPE_DECORATION) {
         decoration_ = ItemList::getInstance()->getDecorationByID(itemId);
     }
-    if (!hasItem()) e2d::log("ListItemNode: no record for type %d, id %d", static_cast<int>(type), itemId);
+    if (!hasItem())
+        e2d::logWarning("ListItemNode: no record for type %d, id %d", static_cast<int>(type), itemId);
     cellSize_ = cellSize;
 
     e2d::Node* root = e2d::LayoutReader::load(LayoutFile::kItemLock);
     auto* panel = dynamic_cast<e2d::ui::Widget*>(e2d::findByName(root, "Panel_Parent"));
     if (!panel) {
-        e2d::log("ListItemNode: \"%s\" has no Panel_Parent", LayoutFile::kItemLock);
+        e2d::logError("ListItemNode: \"%s\" has no Panel_Parent", LayoutFile::kItemLock);
         return false;
     }
     e2d::Ref<e2d::ui::Widget> hold(panel);

@@ -26,7 +26,7 @@ bool PropNode::build() {
     e2d::Node* root = e2d::LayoutReader::load(LayoutFile::kProp);
     auto* panel = dynamic_cast<e2d::ui::Widget*>(e2d::findByName(root, "Panel_Parent"));
     if (!panel) {
-        e2d::log("PropNode: \"%s\" has no Panel_Parent", LayoutFile::kProp);
+        e2d::logError("PropNode: \"%s\" has no Panel_Parent", LayoutFile::kProp);
         return false;
     }
     // Keep the panel alive while it moves out of the loaded tree.
@@ -38,7 +38,7 @@ bool PropNode::build() {
     panel_->setTouchEnabled(false);
     panel_->onClick([this](e2d::ui::Widget*) { onPanelClick(); });
     collision_ = dynamic_cast<e2d::ui::Widget*>(e2d::findByName(panel_, "Panel_Collision"));
-    if (!collision_) e2d::log("PropNode: \"%s\" has no Panel_Collision", LayoutFile::kProp);
+    if (!collision_) e2d::logError("PropNode: \"%s\" has no Panel_Collision", LayoutFile::kProp);
     return true;
 }
 
@@ -68,7 +68,7 @@ void PropNode::refresh() {
         child->setVisible(mine);
         if (mine) model_ = child;
     }
-    if (!model_) e2d::log("PropNode: no model for tool kind %d", data_->getPType());
+    if (!model_) e2d::logWarning("PropNode: no model for tool kind %d", data_->getPType());
     playTouchAni(false, true);
 }
 
@@ -81,7 +81,8 @@ void PropNode::playTouchAni(bool working, bool loop) {
     const std::vector<std::string> names = data_->getAniNames();
     const std::size_t index = working ? 1 : 0;
     if (index >= names.size()) {
-        e2d::log("PropNode: tool %d names no %s animation", data_->getID(), working ? "working" : "idle");
+        e2d::logWarning("PropNode: tool %d names no %s animation", data_->getID(),
+                        working ? "working" : "idle");
         return;
     }
     timeline_->play(names[index], working && loop);

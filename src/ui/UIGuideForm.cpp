@@ -39,7 +39,7 @@ bool UIGuideForm::init() {
     if (root_) {
         addChild(root_);
     } else {
-        e2d::log("UIGuideForm: \"%s\" gave no layout; the overlay shows no hints", LayoutFile::kGuide);
+        e2d::logError("UIGuideForm: \"%s\" gave no layout; the overlay shows no hints", LayoutFile::kGuide);
     }
 
     e2d::TouchListener* listener = e2d::TouchListener::create();
@@ -52,7 +52,7 @@ bool UIGuideForm::init() {
     if (hand_) {
         hand_->setVisible(false);
     } else if (root_) {
-        e2d::log("UIGuideForm: \"%s\" has no Img_Hand; no slide hints", LayoutFile::kGuide);
+        e2d::logError("UIGuideForm: \"%s\" has no Img_Hand; no slide hints", LayoutFile::kGuide);
     }
 
     click_ = getChildWidgetByName(root_, "Img_Click");
@@ -62,7 +62,7 @@ bool UIGuideForm::init() {
             e2d::Sequence::create({e2d::ScaleTo::create(0.5f, 1.2f), e2d::ScaleTo::create(0.5f, 0.8f)})));
         click_->setVisible(false);
     } else if (root_) {
-        e2d::log("UIGuideForm: \"%s\" has no Img_Click; no click hints", LayoutFile::kGuide);
+        e2d::logError("UIGuideForm: \"%s\" has no Img_Click; no click hints", LayoutFile::kGuide);
     }
     return true;
 }

@@ -89,7 +89,8 @@ UnlockItemForm::Selection UnlockItemForm::selection() const {
 void UnlockItemForm::createUI() {
     root_ = e2d::LayoutReader::load(LayoutFile::kUnlockItem);
     if (!root_) {
-        e2d::log("UnlockItemForm: \"%s\" gave no layout; the dialog shows nothing", LayoutFile::kUnlockItem);
+        e2d::logError("UnlockItemForm: \"%s\" gave no layout; the dialog shows nothing",
+                      LayoutFile::kUnlockItem);
         return;
     }
     addChild(root_);
@@ -100,7 +101,7 @@ void UnlockItemForm::createUI() {
     auto handle = [this](const char* name, void (UnlockItemForm::*handler)(Widget*, TouchEventType)) {
         auto* widget = dynamic_cast<Widget*>(getChildWidgetByName(root_, name));
         if (!widget) {
-            e2d::log("UnlockItemForm: \"%s\" has no %s", LayoutFile::kUnlockItem, name);
+            e2d::logError("UnlockItemForm: \"%s\" has no %s", LayoutFile::kUnlockItem, name);
             return;
         }
         widget->onTouch([this, handler](Widget* w, TouchEventType type) { (this->*handler)(w, type); });
@@ -119,15 +120,15 @@ void UnlockItemForm::onEnter() {
     Form::onEnter();
     if (!getChildWidgetByName(root_, kDialogPanel)) {
         // A dialog that can never close would hold the back key for good.
-        e2d::log("UnlockItemForm: \"%s\" has no %s; the dialog leaves at once", LayoutFile::kUnlockItem,
-                 kDialogPanel);
+        e2d::logError("UnlockItemForm: \"%s\" has no %s; the dialog leaves at once", LayoutFile::kUnlockItem,
+                      kDialogPanel);
         removeFromParent();
         return;
     }
     const Selection s = selection();
     if (!s.found) {
-        e2d::log("UnlockItemForm: no item of category %d, type %d, id %d; nothing to unlock",
-                 static_cast<int>(itemCategory_), itemType_, itemId_);
+        e2d::logWarning("UnlockItemForm: no item of category %d, type %d, id %d; nothing to unlock",
+                        static_cast<int>(itemCategory_), itemType_, itemId_);
         return;
     }
     if (auto* icon = dynamic_cast<e2d::ui::ImageView*>(getChildWidgetByName(root_, "Img_Icon"))) {
@@ -187,8 +188,8 @@ void UnlockItemForm::onUnlockTouch(e2d::ui::Widget* button, e2d::ui::TouchEventT
 void UnlockItemForm::unlockWithCoins() {
     const Selection s = selection();
     if (!s.found) {
-        e2d::log("UnlockItemForm: no item of category %d, type %d, id %d; nothing unlocked",
-                 static_cast<int>(itemCategory_), itemType_, itemId_);
+        e2d::logWarning("UnlockItemForm: no item of category %d, type %d, id %d; nothing unlocked",
+                        static_cast<int>(itemCategory_), itemType_, itemId_);
         return;
     }
     if (s.key.empty()) {
@@ -208,7 +209,8 @@ void UnlockItemForm::unlockWithCoins() {
                 ItemList::getInstance()->getUmengEventByID(itemId_ + kStationEventOffset)) {
             KivSDK::getInstance()->showUmEvent(event->getEventId());
         } else {
-            e2d::log("UnlockItemForm: no analytics event %d; none sent", itemId_ + kStationEventOffset);
+            e2d::logWarning("UnlockItemForm: no analytics event %d; none sent",
+                            itemId_ + kStationEventOffset);
         }
     }
 

@@ -2,6 +2,7 @@
 
 #include "ArmatureFixture.h"
 #include "engine/armature/ArmatureJson.h"
+#include "engine/base/Log.h"
 
 namespace armature_test {
 namespace {
@@ -15,6 +16,7 @@ using e2d::LogCapture;
 using ArmatureReadTest = ArmatureFixture;
 
 TEST_F(ArmatureReadTest, UnusableFilesAddNothing) {
+    e2d::ExpectErrors expectErrors;  // bad data on purpose: its error lines are the point
     struct Case {
         std::string text;
         const char* logged;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "LayoutFixture.h"
+#include "engine/base/Log.h"
 #include "engine/particles/ParticleEmitter.h"
 #include "engine/ui/Widgets.h"
 
@@ -31,6 +32,7 @@ class LayoutReaderTest : public LayoutFixture {
 };
 
 TEST_F(LayoutReaderTest, MissingOrMalformedFilesGiveNullWithALogLine) {
+    e2d::ExpectErrors expectErrors;  // bad data on purpose: its error lines are the point
     struct Case {
         const char* file;
         const char* logLine;
@@ -208,6 +210,7 @@ TEST_F(LayoutReaderTest, WrongShapesAreIgnoredWithALogLineAndTheRestStillBuilds)
 }
 
 TEST_F(LayoutReaderTest, NestedLayoutsBuildInPlaceAndTheirChildrenAreFoundByName) {
+    e2d::ExpectErrors expectErrors;  // bad data on purpose: its error lines are the point
     Node* root = LayoutReader::load("ui/Outer.csb");
     ASSERT_NE(root, nullptr);
     Node* parent = LayoutReader::find(root, "Panel_Parent");
@@ -296,6 +299,7 @@ TEST_F(LayoutReaderTest, FindIsDepthFirstInDrawingOrderRootFirst) {
 }
 
 TEST_F(LayoutReaderTest, ParticleElementsBecomeEmittersOrStandInsWhenTheFileIsMissing) {
+    e2d::ExpectErrors expectErrors;  // bad data on purpose: its error lines are the point
     Node* root = LayoutReader::load("ui/Particles.csb");
     ASSERT_NE(root, nullptr);
     auto* one = dynamic_cast<e2d::ParticleEmitter*>(LayoutReader::find(root, "Particle_1"));

@@ -6,6 +6,7 @@
 
 #include "LayoutFixture.h"
 #include "engine/actions/Actions.h"
+#include "engine/base/Log.h"
 #include "engine/layout/LayoutReader.h"
 #include "engine/ui/ImageView.h"
 
@@ -337,6 +338,7 @@ TEST_F(TimelineTest, EveryCreateIsANewInstanceOnItsOwnNode) {
 }
 
 TEST_F(TimelineTest, ANestedLayoutNodeRunsItsOwnFilesTimeline) {
+    e2d::ExpectErrors expectErrors;  // bad data on purpose: its error lines are the point
     Node* root = LayoutReader::load("ui/Outer.csb");
     scene_->addChild(root);
     Node* one = LayoutReader::find(root, "FileNode_1");
@@ -370,6 +372,7 @@ TEST_F(TimelineTest, ASubNodeRunsOnlyTheTracksInsideIt) {
 }
 
 TEST_F(TimelineTest, FilesWithoutATimelineGiveNull) {
+    e2d::ExpectErrors expectErrors;  // bad data on purpose: its error lines are the point
     const char* files[] = {"ui/NotThere.csb", "ui/NoTimeline.csb", "ui/Broken.csb", "ui/Empty.csb", ""};
     for (const char* f : files) {
         SCOPED_TRACE(f);

@@ -71,6 +71,7 @@ class QuadCounter : public e2d::RenderContext {
 };
 
 TEST_F(ParticleTest, MissingOrMalformedFilesGiveNoEmitter) {
+    e2d::ExpectErrors expectErrors;  // bad data on purpose: its error lines are the point
     struct Case {
         const char* path;
         const char* logged;

@@ -31,6 +31,7 @@ class RendererBadInputTest : public RenderFixture {
 };
 
 TEST_F(RendererBadInputTest, AFileThatIsNoPngShowsItsPlaceholderWithItsLabel) {
+    e2d::ExpectErrors expectErrors;  // bad data on purpose: its error lines are the point
     std::string dir =
         std::filesystem::temp_directory_path().string() + "/render-bad-" + std::to_string(::getpid());
     std::filesystem::create_directories(dir);
@@ -110,6 +111,7 @@ TEST_F(RendererBadInputTest, EmptyAndHugeTexturesAreNotDrawn) {
 }
 
 TEST_F(RendererBadInputTest, WithoutAFontTextsAreBoxes) {
+    e2d::ExpectErrors expectErrors;  // bad data on purpose: its error lines are the point
     FontSet& fonts = FontSet::shared();
     fonts.setLatinPath("/nonexistent/font.ttf");
     fonts.setCjkPath("/nonexistent/cjk.ttc");

@@ -9,6 +9,7 @@
 
 #include "SkeletonFixture.h"
 #include "engine/actions/Actions.h"
+#include "engine/base/Log.h"
 
 namespace skeleton_test {
 namespace {
@@ -22,6 +23,7 @@ using e2d::SkeletonNode;
 using SkeletonNodeTest = SkeletonFixture;
 
 TEST_F(SkeletonNodeTest, CannotBeCreatedFromMissingOrUnusableFiles) {
+    e2d::ExpectErrors expectErrors;  // bad data on purpose: its error lines are the point
     const std::string noRegions = scratch("noregions.atlas", "\np.png\nsize: 8,8\n");
     const std::string empty = scratch("empty.atlas", "");
     const std::string notJson = scratch("bad.json", "{\"bones\": [ {");

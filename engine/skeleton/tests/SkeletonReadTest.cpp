@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "SkeletonFixture.h"
+#include "engine/base/Log.h"
 #include "engine/skeleton/SkeletonAtlas.h"
 #include "engine/skeleton/SkeletonJson.h"
 
@@ -115,6 +116,7 @@ TEST_F(SkeletonReadTest, TheOlderSkinLayoutAndAHeaderWithoutSizeRead) {
 }
 
 TEST_F(SkeletonReadTest, MissingOrInvalidFilesGiveNullWithALogLine) {
+    e2d::ExpectErrors expectErrors;  // bad data on purpose: its error lines are the point
     struct Case {
         const char* name;
         const char* content;  // null: no file
@@ -231,6 +233,7 @@ TEST_F(SkeletonReadTest, AtlasInTheNewerLayoutWithAnyLineEnds) {
 }
 
 TEST_F(SkeletonReadTest, BadAtlasRegionsAreSkippedAndAnAtlasWithoutRegionsIsNull) {
+    e2d::ExpectErrors expectErrors;  // bad data on purpose: its error lines are the point
     const std::string page = "\np.png\nsize: 64,64\n";
     struct Case {
         const char* what;

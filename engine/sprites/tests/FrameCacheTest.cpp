@@ -2,6 +2,7 @@
 
 #include "SpriteFixture.h"
 #include "engine/base/Lifetime.h"
+#include "engine/base/Log.h"
 #include "engine/sprites/AnimationCache.h"
 #include "engine/sprites/Sprite.h"
 
@@ -49,6 +50,7 @@ TEST_F(FrameCacheTest, AbsentNamesGiveNull) {
 }
 
 TEST_F(FrameCacheTest, FilesThatAreNoAtlasAddNothing) {
+    e2d::ExpectErrors expectErrors;  // bad data on purpose: its error lines are the point
     struct Case {
         const char* path;
         const char* logged;

@@ -174,6 +174,7 @@ TEST_F(FilesTest, WritablePathIsCreatedAndEndsWithASlash) {
 }
 
 TEST_F(FilesTest, WriteBytesReplacesTheFileWholeAndReportsFailure) {
+    e2d::ExpectErrors expectErrors;  // bad data on purpose: its error lines are the point
     std::string target = tmp_ / "photo.jpg";
     tmp_.write("photo.jpg", "old content that is longer");
     ASSERT_TRUE(files().writeBytes(target, "new", 3));

@@ -170,6 +170,7 @@ TEST_F(StoreTest, AnyStringWorksAsAKeyAndFloatsReadBackExactly) {
 }
 
 TEST_F(StoreTest, ACorruptFileIsKeptAsideAndDefaultsApply) {
+    e2d::ExpectErrors expectErrors;  // bad data on purpose: its error lines are the point
     store().setInt("coins", 1000);
     store().setBool("sound", true);
     store().flush();
@@ -220,6 +221,7 @@ TEST_F(StoreTest, ACorruptFileIsKeptAsideAndDefaultsApply) {
 }
 
 TEST_F(StoreTest, AnUnreadableFileIsMovedAsideToo) {
+    e2d::ExpectErrors expectErrors;            // bad data on purpose: its error lines are the point
     std::filesystem::create_directory(path_);  // a folder where the file should be
     Store::open(path_);
     EXPECT_EQ(store().getInt("coins", 7), 7);
@@ -238,6 +240,7 @@ TEST_F(StoreTest, AMissingFileIsJustEmpty) {
 }
 
 TEST_F(StoreTest, WriteFailuresAreLoggedNotThrown) {
+    e2d::ExpectErrors expectErrors;  // bad data on purpose: its error lines are the point
     Store::open(tmp_ / "no/such/folder/settings.store");
     store().setInt("a", 1);
     store().flush();

@@ -72,6 +72,7 @@ TEST(PngDecoder, EveryPixelFormatComesOutAsStraightRgba) {
 // Files made to hurt the decoder: each is refused with a reason (or, where the file is sound, read),
 // and the asset pack shows a placeholder with a log line saying why.
 TEST(PngDecoder, HostileFilesAreRefusedWithAReason) {
+    e2d::ExpectErrors expectErrors;  // bad data on purpose: its error lines are the point
     struct Case {
         const char* file;
         bool loads;

@@ -208,6 +208,7 @@ TEST_F(TextureCacheTest, StemsOfPaths) {
 }
 
 TEST_F(TextureCacheTest, FilesThatAreNoPngGivePlaceholders) {
+    e2d::ExpectErrors expectErrors;  // bad data on purpose: its error lines are the point
     writePng("wide.png", TextureLoader::kMaxSide + 1, 1);
     // A sound header with the picture data cut off.
     std::string cut = writePng("cut.png", 40, 40);

@@ -94,6 +94,7 @@ TEST_F(HeadlessRunTest, TheSplashAndTwoSecondsLaterTheTitle) {
 }
 
 TEST_F(HeadlessRunTest, InputsRunAtTheirTimesAndLateShotsAreLogged) {
+    e2d::ExpectErrors expectErrors;  // bad data on purpose: its error lines are the point
     HeadlessHost host([] { tandrelEntry(nullptr); });
     Script script = Script::parse("0.5 back\n");
     std::vector<DesktopOptions::Shot> shots{{5, dir_ + "late.png"}, {0.5, dir_ + "no-such-folder/no.png"}};

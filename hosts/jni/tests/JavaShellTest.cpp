@@ -214,6 +214,7 @@ TEST_F(JavaShellTest, StringsCrossBothWaysWithCharactersBeyondTheBasicPlane) {
 }
 
 TEST_F(JavaShellTest, AJavaExceptionIsLoggedClearedAndCountsAsAMissingMethod) {
+    e2d::ExpectErrors expectErrors;  // bad data on purpose: its error lines are the point
     Shell::Method get = find("java/lang/System", "getProperty", "(Ljava/lang/String;)Ljava/lang/String;");
     // An empty key throws IllegalArgumentException inside Java.
     EXPECT_EQ(Shell::instance().callString(get, {ShellValue::ofString("")}), "");
@@ -223,6 +224,7 @@ TEST_F(JavaShellTest, AJavaExceptionIsLoggedClearedAndCountsAsAMissingMethod) {
 }
 
 TEST_F(JavaShellTest, AMissingMethodOrClassIsLoggedOnceAndItsCallsDoNothing) {
+    e2d::ExpectErrors expectErrors;  // bad data on purpose: its error lines are the point
     for (int i = 0; i < 3; ++i) {
         Shell::Method m = find("java/lang/System", "noSuchMethod", "()Z");
         EXPECT_FALSE(m.valid);

@@ -149,6 +149,7 @@ class DamagedPack : public ::testing::TestWithParam<Case> {
 };
 
 TEST_P(DamagedPack, TheGameBootsAndKeepsRunning) {
+    e2d::ExpectErrors expectErrors;  // bad data on purpose: its error lines are the point
     BootOptions options;
     options.assetRoot = root_.string();
     // The damaged copy is the whole pack: no built picture or sound stands in for the damaged file.

@@ -6,6 +6,7 @@
 
 #include "core/SoundList.h"
 #include "engine/base/Lifetime.h"
+#include "engine/base/Log.h"
 #include "engine/storage/Files.h"
 
 namespace {
@@ -85,6 +86,7 @@ TEST_F(SoundListTest, KeepsFileOrderSkipsNonRecordsAndFindsTheFirstOfAnId) {
 }
 
 TEST_F(SoundListTest, AMissingOrNonArrayTableHasNoSounds) {
+    e2d::ExpectErrors expectErrors;  // bad data on purpose: its error lines are the point
     const char* const roots[] = {"no_such_folder", "sound_object_root"};
     for (const char* root : roots) {
         useRoot(root);

@@ -693,6 +693,7 @@ TEST(CarRenderLayout, TheShippedCarsFitTheShippedLayout) {
 }
 
 TEST(CarRenderLayout, ABrokenLayoutGivesNoCarPicture) {
+    e2d::ExpectErrors expectErrors;  // bad data on purpose: its error lines are the point
     FixtureFolders folders({"car_render_broken", "car_render"});
     HeadlessHost host(HeadlessHost::entryOf<StageApp>(), device());
     ASSERT_TRUE(host.launched());
@@ -701,6 +702,7 @@ TEST(CarRenderLayout, ABrokenLayoutGivesNoCarPicture) {
 }
 
 TEST(CarRenderLayout, ALayoutWithoutMostElementsStillWorks) {
+    e2d::ExpectErrors expectErrors;  // bad data on purpose: its error lines are the point
     FixtureFolders folders({"car_render_sparse", "car_render"});
     HeadlessHost host(HeadlessHost::entryOf<StageApp>(), device());
     ASSERT_TRUE(host.launched());

@@ -344,6 +344,7 @@ TEST(TitleTest, TheMiniGameIconAndEggRequestsLeaveTheTitleAsItIs) {
 }
 
 TEST(TitleTest, ABadPackLeavesOutWhatIsMissingAndTheTitleStillStarts) {
+    e2d::ExpectErrors expectErrors;  // bad data on purpose: its error lines are the point
     const struct {
         const char* what;
         const char* pack;

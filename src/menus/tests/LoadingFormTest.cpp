@@ -80,6 +80,7 @@ TEST(SplashTest, HidesTheBannerWhenBuiltAndWhenItComesOnTheStage) {
 }
 
 TEST(SplashTest, ABadPackLeavesTheScreenEmptyButTheGameGoesOn) {
+    e2d::ExpectErrors expectErrors;  // bad data on purpose: its error lines are the point
     const struct {
         const char* what;
         std::string root;

@@ -307,6 +307,7 @@ TEST(ShowEggDialogFormTest, EachKindOfPrizeIsGrantedOnceAndOkPaysOnce) {
 }
 
 TEST(ShowEggDialogFormTest, ADailyEggThatCannotBeShownCostsNothing) {
+    e2d::ExpectErrors expectErrors;  // bad data on purpose: its error lines are the point
     BootOptions options = device();
     options.presetInt("SAVE_ID_INT_COIN", 800);
     Game g(std::move(options));

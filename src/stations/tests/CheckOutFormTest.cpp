@@ -19,6 +19,7 @@
 #include "data/ItemList.h"
 #include "data/ServiceItem.h"
 #include "engine/audio/Audio.h"
+#include "engine/base/Log.h"
 #include "engine/base/Notifications.h"
 #include "engine/scene/Engine.h"
 #include "engine/sprites/Sprite.h"
@@ -409,6 +410,7 @@ TEST_F(BillTest, WithoutCallbackOrDialogPanelTheBillStillLeavesOnTime) {
 }
 
 TEST_F(BillTest, ALayoutWithoutOkOpensNoBill) {
+    e2d::ExpectErrors expectErrors;  // bad data on purpose: its error lines are the point
     ASSERT_TRUE(enterGame(device(5), "bill_without_ok"));
     finish(1, 10);
     EXPECT_EQ(CheckOutForm::create(), nullptr);

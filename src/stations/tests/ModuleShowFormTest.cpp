@@ -2,6 +2,7 @@
 // gone at 2.8 s.
 #include <gtest/gtest.h>
 
+#include "engine/base/Log.h"
 #include "stations/ModuleShowForm.h"
 #include "ui/tests/DialogStage.h"
 
@@ -87,6 +88,7 @@ namespace {
 class ModuleShowFormBadPackTest : public BrokenPackStage {};
 
 TEST_F(ModuleShowFormBadPackTest, WithoutItsLayoutTheCallbackStillComesAt2_5Seconds) {
+    e2d::ExpectErrors expectErrors;  // bad data on purpose: its error lines are the point
     ModuleShowForm* popUp = ModuleShowForm::create(kPicture);
     ASSERT_NE(popUp, nullptr);
     int calls = 0;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "DialogStage.h"
+#include "engine/base/Log.h"
 #include "ui/AlertDialog.h"
 #include "ui/Form.h"
 
@@ -235,6 +236,7 @@ namespace {
 class AlertDialogBadPackTest : public BrokenPackStage {};
 
 TEST_F(AlertDialogBadPackTest, ABoxWithoutItsLayoutLeavesAtOnceWithoutAnAnswer) {
+    e2d::ExpectErrors expectErrors;  // bad data on purpose: its error lines are the point
     int answers = 0;
     AlertDialog* box = AlertDialog::createDialog(10, true, [&](AlertDialogButtonEnum) { ++answers; });
     ASSERT_NE(box, nullptr);

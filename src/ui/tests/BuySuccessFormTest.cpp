@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "DialogStage.h"
+#include "engine/base/Log.h"
 #include "ui/BuySuccessForm.h"
 
 namespace dialogtest {
@@ -113,6 +114,7 @@ namespace {
 class BuySuccessFormBadPackTest : public BrokenPackStage {};
 
 TEST_F(BuySuccessFormBadPackTest, APopUpWithoutOkGoesOnAsIfOkWerePressed) {
+    e2d::ExpectErrors expectErrors;  // bad data on purpose: its error lines are the point
     int calls = 0;
     BuySuccessForm* popUp = BuySuccessForm::create(
         kIcon, 0, 1.0f, 12, [&](BuySuccessForm*) { ++calls; }, 0);

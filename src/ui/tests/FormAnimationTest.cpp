@@ -320,6 +320,7 @@ TEST_F(AnimationTest, AParticleEffectSitsOnItsParentAndGoesWhenOver) {
 }
 
 TEST_F(AnimationTest, AMissingParticleFileAddsNothing) {
+    e2d::ExpectErrors expectErrors;  // bad data on purpose: its error lines are the point
     const std::size_t children = dialog->childCount();
     EXPECT_EQ(form->addParticleOnNode("particle/not_there.plist", dialog, e2d::Vec2(), 1), nullptr);
     EXPECT_EQ(form->addParticleOnNode("particle/test_burst.plist", nullptr, e2d::Vec2(), 1), nullptr);

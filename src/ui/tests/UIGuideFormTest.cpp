@@ -145,6 +145,7 @@ TEST_F(GuideTest, AnOverlayNeverOnTheStageLeavesNoListenerBehind) {
 }
 
 TEST(GuideWithoutLayout, BuildsAnEmptyOverlayAndLogsIt) {
+    e2d::ExpectErrors expectErrors;  // bad data on purpose: its error lines are the point
     e2d::host::BootOptions options;
     options.assetRoot = std::string(E2D_FIXTURES) + "/no_such_root";
     e2d::host::HeadlessHost host(e2d::host::HeadlessHost::entryOf<BareStageApp>(), options);

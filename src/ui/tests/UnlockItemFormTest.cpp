@@ -300,6 +300,7 @@ namespace {
 class UnlockItemFormBadPackTest : public BrokenPackStage {};
 
 TEST_F(UnlockItemFormBadPackTest, ADialogWithoutItsBodyLeavesAtOnceAndUnlocksNothing) {
+    e2d::ExpectErrors expectErrors;  // bad data on purpose: its error lines are the point
     SaveManage::getInstance()->setIntSave(SAVE_ID_INT_COIN, 1000);
     UnlockItemForm* dialog = UnlockItemForm::create();
     ASSERT_NE(dialog, nullptr);
