@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, checks the formatting and the layers' includes, builds the sanitized test build, runs each
-# fuzz target for a short while (E2D_FUZZ_SECONDS, default 20; 0 leaves fuzzing out) and runs every test.
+# fuzz target for a short while (E2D_FUZZ_SECONDS, default 20; 0 leaves fuzzing out), builds and
+# tests with clang too (E2D_CLANG=0 leaves it out) and runs every test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
@@ -20,6 +21,11 @@ cmake --build "$build" -j "$jobs"
 fuzz_seconds=${E2D_FUZZ_SECONDS:-20}
 if [ $# -eq 0 ] && [ "$fuzz_seconds" != 0 ]; then
     scripts/fuzz.sh --seconds "$fuzz_seconds"
+fi
+
+# The second compiler, warnings as errors, its tests run without sanitizers. E2D_CLANG=0 leaves it out.
+if [ $# -eq 0 ] && [ "${E2D_CLANG:-1}" != 0 ]; then
+    E2D_JOBS=$jobs scripts/test-clang.sh >/dev/null || { echo "clang build or its tests failed: scripts/test-clang.sh" >&2; exit 1; }
 fi
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1

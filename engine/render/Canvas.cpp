@@ -71,7 +71,7 @@ bool inverseTransform(const Affine& m, pixman_transform_t& out) {
 
 }  // namespace
 
-Canvas::Canvas(FontSet& fonts) : fonts_(fonts), texts_(fonts) {}
+Canvas::Canvas(FontSet& fonts) : texts_(fonts) {}
 Canvas::Canvas() : Canvas(FontSet::shared()) {}
 
 Canvas::~Canvas() {

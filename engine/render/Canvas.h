@@ -86,7 +86,6 @@ class Canvas : public RenderContext {
     void placeholderLabel(const Texture& texture, const Rect& dst, const Affine& world, Color3B color,
                           std::uint8_t opacity);
 
-    FontSet& fonts_;
     TextureStore textures_;
     TextRasterizer texts_;
     Surface* surface_ = nullptr;

@@ -163,7 +163,9 @@ TEST_F(ShippedPictures, EveryNamedPictureIsInThePack) {
 
     std::string missing, stillDrawn;
     std::set<std::string> seen;
-    for (const auto& [picture, by] : named_) {
+    for (const auto& entry : named_) {
+        const std::string& picture = entry.first;  // a plain name: C++17 lambdas cannot capture bindings
+        const std::string& by = entry.second;
         if (e2d::Files::instance().exists(picture)) continue;
         if (!seen.insert(picture).second) continue;
         bool drawing = std::any_of(std::begin(kBeingDrawn), std::end(kBeingDrawn),

@@ -29,7 +29,6 @@ namespace {
 
 constexpr int kStartCoins = 1000;
 constexpr int kStarTyre = 3;    // coin-locked, 100 coins
-constexpr int kRoundLight = 5;  // model 1 only
 constexpr int kHeartLight = 7;  // coin-locked
 constexpr int kOwnBumper1 = 9;
 constexpr int kSportBumper = 11;  // coin-locked
