@@ -232,11 +232,16 @@ TEST(GameSceneTest, OnlyTheLastSwitchBuildsItsWindow) {
     ASSERT_NE(scene, nullptr);
     scene->showWinForm(WINDOW_ID_INSIDE_CLEAN);
     host.step(60);
+    // The first loading screen is told apart by a name, not its address: a new form may be
+    // built where the destroyed one was.
     Form* first = formOf(WINDOW_ID_GAME_SCENE_LOADING);
+    ASSERT_NE(first, nullptr);
+    first->setName("first loading screen");
     scene->showWinForm(WINDOW_ID_LIGHT_SELECT);
     Form* second = formOf(WINDOW_ID_GAME_SCENE_LOADING);
     ASSERT_NE(second, nullptr);
-    EXPECT_NE(second, first);
+    EXPECT_NE(second->name(), "first loading screen");
+    EXPECT_EQ(scene->findByName("first loading screen"), nullptr);
     EXPECT_EQ(scene->contentForm(), second);
     int loadingScreens = 0;
     for (e2d::Node* child : scene->children())

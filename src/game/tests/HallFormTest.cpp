@@ -617,9 +617,13 @@ TEST_F(HallTest, TheCarLeavesThePlayerWhenItsGameSceneGoes) {
     e2d::Engine::instance().replaceScene(HomeForm::scene());
     host.step(2);
     EXPECT_EQ(currentCar(), nullptr);
-    // A notification of the old loop finds nothing to act on.
+    // A notification of the old loop finds nobody listening, and no car comes of it.
+    for (const char* name : {"ENotify_ResetModule", "ENotify_ReadyForEnter"})
+        EXPECT_EQ(e2d::Notifications::instance().observerCount(name), 0) << name;
     e2d::Notifications::instance().post("ENotify_ResetModule");
     e2d::Notifications::instance().post("ENotify_ReadyForEnter");
+    host.advance(12);
+    EXPECT_EQ(currentCar(), nullptr);
 }
 
 class NewDayTest : public HallTest {

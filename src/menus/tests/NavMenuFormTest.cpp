@@ -400,6 +400,25 @@ TEST(NavMenuFormTest, LeavingAsksFirstTheHallForTheTitleAStationForTheHall) {
     }
 }
 
+TEST(NavMenuFormTest, TheMenuAndTheHintOverlayNeverTakeTheBackKeyFromTheStationBelow) {
+    Game g;
+    ASSERT_NE(g.nav, nullptr);
+    g.enter(WINDOW_ID_SPRAY);
+    UIGuideForm* overlay = guide();
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_FALSE(g.nav->isBackKeyEnabled());
+    EXPECT_FALSE(overlay->isBackKeyEnabled());
+    for (auto* l : e2d::Engine::instance().dispatcher().listeners()) {
+        if (l->kind() != e2d::Listener::Kind::Key) continue;
+        EXPECT_NE(l->node(), g.nav);
+        EXPECT_NE(l->node(), overlay);
+    }
+    // Both are drawn over the station, and the station still has the key: it asks to leave.
+    const int before = posts("ENotify_Finish_GoBackMenu");
+    g.host.pressBack();
+    EXPECT_EQ(posts("ENotify_Finish_GoBackMenu"), before + 1);
+}
+
 TEST(NavMenuFormTest, TheCoinBoardFollowsTheCoinsAndItsBadgeTheFreeEggClock) {
     Game g;
     ASSERT_NE(g.nav, nullptr);

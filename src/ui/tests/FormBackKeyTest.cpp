@@ -3,7 +3,6 @@
 
 #include "FormStage.h"
 #include "engine/input/Touch.h"
-#include "ui/UIGuideForm.h"
 
 namespace formtest {
 namespace {
@@ -119,33 +118,6 @@ TEST_F(BackKeyTest, AFormListensOnlyWhileOnTheStage) {
     stage()->addChild(form.get());
     host.pressBack();
     EXPECT_EQ(form->closes, 2);
-}
-
-TEST_F(BackKeyTest, TheMenuAndTheHintOverlayNeverListen) {
-    // The navigation menu drops the key in its constructor; the overlay is the real one.
-    ProbeForm* menu = addForm(WINDOW_ID_NAV_MENU, 3, false);
-    UIGuideForm* guide = UIGuideForm::create();
-    ASSERT_NE(guide, nullptr);
-    stage()->addChild(guide, 2);
-    ProbeForm* station = addForm(WINDOW_ID_SPRAY, 1);
-
-    EXPECT_FALSE(menu->isBackKeyEnabled());
-    EXPECT_FALSE(guide->isBackKeyEnabled());
-    EXPECT_EQ(menu->backKeyListener(), nullptr);
-    EXPECT_EQ(guide->backKeyListener(), nullptr);
-    for (auto* l : e2d::Engine::instance().dispatcher().listeners()) {
-        if (l->kind() != e2d::Listener::Kind::Key) continue;
-        EXPECT_NE(l->node(), menu);
-        EXPECT_NE(l->node(), guide);
-    }
-
-    // Both are drawn over the station, and the station still gets the key.
-    e2d::Notifications::instance().clearPosts();
-    host.pressBack();
-    EXPECT_EQ(posts("ENotify_Finish_GoBackMenu"), 1);
-    station->removeFromParent();
-    host.pressBack();
-    EXPECT_EQ(heardBelow_, 1);
 }
 
 }  // namespace
