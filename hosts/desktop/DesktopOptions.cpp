@@ -91,7 +91,7 @@ std::string DesktopOptions::usage(const char* program) {
            " --headless [--realtime] [--size WxH] [--language en|zh|N] [--preset KEY=VALUE]... [--seconds "
            "S]\n"
            "              [--script FILE] [--tap T X Y] [--tap-name T NAME] [--drag T X1 Y1 X2 Y2]\n"
-           "              [--back T] [--shot T FILE]...\n";
+           "              [--back T] [--shot T FILE]... [--shots-dir DIR]\n";
 }
 
 bool DesktopOptions::parse(int argc, const char* const* argv, DesktopOptions& out, std::string& error) {
@@ -182,6 +182,9 @@ bool DesktopOptions::parse(int argc, const char* const* argv, DesktopOptions& ou
             }
             out.shots.push_back({t, argv[i + 2]});
             i += 2;
+        } else if (arg == "--shots-dir") {
+            if (!need(i, 1, arg)) return false;
+            out.shotsDir = argv[++i];
         } else {
             error = "unknown option " + arg;
             return false;
@@ -220,6 +223,14 @@ void DesktopOptions::takeScript(const std::string& text) {
     }
     // The file's lines first, so its line numbers stay those of the file.
     scriptText = rest + scriptText;
+}
+
+std::vector<DesktopOptions::Shot> DesktopOptions::placedShots() const {
+    std::vector<Shot> placed = shots;
+    if (shotsDir.empty()) return placed;
+    for (Shot& s : placed)
+        if (!s.path.empty() && s.path[0] != '/') s.path = shotsDir + "/" + s.path;
+    return placed;
 }
 
 double DesktopOptions::runSeconds(const Script& script) const {

@@ -38,6 +38,11 @@ class DesktopOptions {
     std::string scriptPath;
     std::string scriptText;  // the script file's lines after the command line's, without shot lines
     std::vector<Shot> shots;
+    // Where shots named by a relative path are written (created when missing); "" is the current
+    // folder. Scripts name their shots bare, so one script can refresh docs/screens or write elsewhere.
+    std::string shotsDir;
+    // The shots with shotsDir put in front of each relative path.
+    std::vector<Shot> placedShots() const;
     std::vector<StorePreset> presets;
     bool help = false;
 

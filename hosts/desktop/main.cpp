@@ -60,10 +60,19 @@ int runHeadless(const e2d::host::DesktopOptions& given, e2d::host::BootOptions b
         text << in.rdbuf();
         options.takeScript(text.str());
     }
+    if (!options.shotsDir.empty()) {
+        std::error_code error;
+        std::filesystem::create_directories(options.shotsDir, error);
+        if (error) {
+            std::fprintf(stderr, "cannot make the shots folder %s: %s\n", options.shotsDir.c_str(),
+                         error.message().c_str());
+            return 2;
+        }
+    }
     e2d::host::Script script = e2d::host::Script::parse(options.scriptText);
     e2d::host::HeadlessHost host(gameEntry(), boot);
     std::vector<std::string> written = e2d::host::HeadlessRun::run(
-        host, script, options.shots, options.runSeconds(script), options.realTime);
+        host, script, options.placedShots(), options.runSeconds(script), options.realTime);
     for (const std::string& path : written) std::printf("screenshot: %s\n", path.c_str());
     if (written.size() != options.shots.size()) {
         std::fprintf(stderr, "%zu of %zu screenshot(s) written\n", written.size(), options.shots.size());
