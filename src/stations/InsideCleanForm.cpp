@@ -70,6 +70,8 @@ void InsideCleanForm::createUI() {
     if (!loadLayout(LayoutFile::kInsideClean)) return;
     content_ = find("Panel_Content");
     tools()->autoLayoutNode(find("Img_Bg"), 6, 2);
+    // The codes keep the picture's height, which falls short of a squarer window than the design.
+    tools()->coverWindow(find("Img_Bg"));
     tools()->autoLayoutNode(find("Img_Car"), 6, 2);
     dustPanel_ = find("Panel_Dust");
     trashPanel_ = find("Panel_Trust");

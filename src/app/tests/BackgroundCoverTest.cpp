@@ -103,16 +103,67 @@ TEST_P(BackgroundCoverTest, EveryScreenOfAVisitCoversTheWholeWindow) {
     look("bill");
 }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, BackgroundCoverTest,
-                         ::testing::Values(Screen{e2d::Size(2048, 1536), "4x3"},
-                                           Screen{e2d::Size(2960, 1440), "2960x1440"},
-                                           Screen{e2d::Size(2200, 1000), "2.2x1"}),
+const Screen kSquarest{e2d::Size(2048, 1536), "4x3"};
+const Screen kWide{e2d::Size(2960, 1440), "2960x1440"};
+const Screen kWidest{e2d::Size(2200, 1000), "2.2x1"};
+
+std::string screenName(const Screen& screen) {
+    std::string name;
+    for (const char c : std::string(screen.name))
+        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, BackgroundCoverTest, ::testing::Values(kSquarest, kWide, kWidest),
                          [](const ::testing::TestParamInfo<Screen>& shape) {
-                             std::string name;
-                             for (const char c : std::string(shape.param.name))
-                                 name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                             return name;
+                             return screenName(shape.param);
                          });
+
+// The five other stations, each reached as its car asks for it.
+struct StationScreen {
+    Screen screen;
+    int module;  // the hall's station, 2 to 6
+    int window;
+};
+
+void PrintTo(const StationScreen& s, std::ostream* out) {
+    *out << "station " << s.module << " at " << s.screen.name;
+}
+
+class StationCoverTest : public ::testing::TestWithParam<StationScreen> {};
+
+TEST_P(StationCoverTest, TheStationCoversTheWholeWindow) {
+    const StationScreen s = GetParam();
+    BootOptions options = device();
+    options.frameSize = s.screen.frame;
+    options.presetInt("SAVE_ID_INT_COIN", 5000);
+    for (const char* key : {"Module_tyre", "Module_light", "Module_paint"}) options.presetBool(key, true);
+    Washer w(options);
+    ItemList::getInstance()->getDemandByID(0)->setModules({s.module});  // the first car's one station
+    w.reachHall();
+    w.tapStation(s.module);
+    ASSERT_TRUE(w.waitFor("ENotify_ArrivedModule", 10));
+    ASSERT_TRUE(w.host.runUntil([&] { return UIManager::getInstance()->findForm(s.window) != nullptr; }, 6));
+    w.host.advance(1.5);
+    const e2d::Image shot = w.host.screenshot();
+    EXPECT_EQ(bareEdgePixels(shot, bareColours(w.host.runningScene())), 0);
+    w.host.savePng(std::string(E2D_TEST_BINARY_DIR) + "/cover_" + s.screen.name + "_station" +
+                   std::to_string(s.module) + ".png");
+}
+
+std::vector<StationScreen> stationScreens() {
+    std::vector<StationScreen> all;
+    for (const Screen& screen : {kSquarest, kWidest})
+        for (int module = 2; module <= 6; ++module)
+            all.push_back({screen, module, WINDOW_ID_SPRAY + module - 1});
+    return all;
+}
+
+std::string stationScreenName(const ::testing::TestParamInfo<StationScreen>& s) {
+    return "station" + std::to_string(s.param.module) + "_" + screenName(s.param.screen);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, StationCoverTest, ::testing::ValuesIn(stationScreens()), stationScreenName);
 
 }  // namespace
 }  // namespace stationtest
