@@ -228,8 +228,7 @@ void DesktopOptions::takeScript(const std::string& text) {
 std::vector<DesktopOptions::Shot> DesktopOptions::placedShots() const {
     std::vector<Shot> placed = shots;
     if (shotsDir.empty()) return placed;
-    for (Shot& s : placed)
-        if (!s.path.empty() && s.path[0] != '/') s.path = shotsDir + "/" + s.path;
+    for (Shot& s : placed) s.path = shotsDir + "/" + s.path.substr(s.path.find_last_of('/') + 1);
     return placed;
 }
 

@@ -38,10 +38,11 @@ class DesktopOptions {
     std::string scriptPath;
     std::string scriptText;  // the script file's lines after the command line's, without shot lines
     std::vector<Shot> shots;
-    // Where shots named by a relative path are written (created when missing); "" is the current
-    // folder. Scripts name their shots bare, so one script can refresh docs/screens or write elsewhere.
+    // When set, every shot is written into this folder (created when missing) under its file
+    // name, wherever its path pointed: the screens script names docs/screens, and a run that only
+    // wants to look at them sends them elsewhere.
     std::string shotsDir;
-    // The shots with shotsDir put in front of each relative path.
+    // The shots as they are written: in shotsDir when it is set.
     std::vector<Shot> placedShots() const;
     std::vector<StorePreset> presets;
     bool help = false;

@@ -125,17 +125,17 @@ TEST(DesktopOptionsTest, ScriptFilesCarryShotsBesideInputs) {
     EXPECT_EQ(script.skippedLines(), 0);
 }
 
-TEST(DesktopOptionsTest, TheShotsFolderTakesRelativeShotsOnly) {
+TEST(DesktopOptionsTest, TheShotsFolderTakesEveryShotUnderItsFileName) {
     DesktopOptions o;
     std::string error;
     ASSERT_TRUE(parse({"--headless", "--shot", "1", "title.png", "--shot", "2", "/tmp/hall.png",
                        "--shots-dir", "build/screens"},
                       o, error));
-    o.takeScript("3 shot sub/station.png\n");
+    o.takeScript("3 shot docs/screens/station.png\n");
     std::vector<std::string> paths;
     for (const auto& shot : o.placedShots()) paths.push_back(shot.path);
-    EXPECT_EQ(paths, (std::vector<std::string>{"build/screens/title.png", "/tmp/hall.png",
-                                               "build/screens/sub/station.png"}));
+    EXPECT_EQ(paths, (std::vector<std::string>{"build/screens/title.png", "build/screens/hall.png",
+                                               "build/screens/station.png"}));
     EXPECT_EQ(o.shots[0].path, "title.png") << "the options keep what was given";
     EXPECT_FALSE(parse({"--headless", "--shots-dir"}, o, error));
 }
