@@ -1,8 +1,9 @@
 #pragma once
 // What a skeleton file holds, as far as the game needs it: the header, the bones and slots of the
 // setup pose, the skins with their region attachments, the declared events and each animation's
-// duration (the time of its last key) with the event keys inside it. Lengths are already multiplied
-// by the scale the file was read with. Made by SkeletonJson; read-only afterwards.
+// duration (the time of its last key) with its bone and slot key lists and the event keys inside
+// it. Lengths are already multiplied by the scale the file was read with. Made by SkeletonJson;
+// read-only afterwards.
 
 #include <map>
 #include <string>
@@ -53,10 +54,39 @@ class SkeletonData : public Object {
         float time = 0;
         EventInfo event;
     };
+    // One key of a bone or colour list; `stepped` holds its value until the next key instead of
+    // moving there in a straight line.
+    struct Key {
+        float time = 0;
+        float x = 0, y = 0;  // rotate: x is the angle
+        Color4B color;
+        bool stepped = false;
+    };
+    struct BoneTimeline {
+        enum Kind { Rotate, Translate, Scale, Shear };
+        int bone = 0;
+        Kind kind = Rotate;
+        std::vector<Key> keys;  // by time, at least one
+    };
+    struct ColorTimeline {
+        int slot = 0;
+        std::vector<Key> keys;  // by time, at least one
+    };
+    struct AttachmentKey {
+        float time = 0;
+        std::string name;  // "" hides the slot
+    };
+    struct AttachmentTimeline {
+        int slot = 0;
+        std::vector<AttachmentKey> keys;  // by time, at least one
+    };
     struct Animation {
         std::string name;
         float duration = 0;
         std::vector<EventKey> events;  // by time, file order among equal times
+        std::vector<BoneTimeline> bones;
+        std::vector<ColorTimeline> colors;
+        std::vector<AttachmentTimeline> attachments;
     };
 
     static SkeletonData* create();

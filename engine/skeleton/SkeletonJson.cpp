@@ -81,6 +81,23 @@ void latestKey(const rapidjson::Value& v, int depth, float& latest, int& bad) {
     }
 }
 
+// A key's time: absent is 0; false for one that is not a number of 0 or more (counted by latestKey).
+bool keyTime(const rapidjson::Value& key, float& time) {
+    time = 0;
+    if (!AssetJson::member(key, "time")) return true;
+    return AssetJson::number(key, "time", time) && time >= 0 && std::isfinite(time);
+}
+
+bool stepped(const rapidjson::Value& key) {
+    const rapidjson::Value* c = AssetJson::member(key, "curve");
+    return c && c->IsString() && std::string(c->GetString()) == "stepped";
+}
+
+template <typename K>
+void sortByTime(std::vector<K>& keys) {
+    std::stable_sort(keys.begin(), keys.end(), [](const K& a, const K& b) { return a.time < b.time; });
+}
+
 }  // namespace
 
 SkeletonData* SkeletonJson::readFile(const std::string& path, float scale) {
@@ -300,6 +317,9 @@ void SkeletonJson::readAnimations(SkeletonData& data, const rapidjson::Value& ro
             logWarning("%s: %d key(s) of animation \"%s\" in \"%s\" have no usable time; left out", kWho, bad,
                        anim.name.c_str(), path.c_str());
 
+        readBoneTimelines(data, anim, v);
+        readSlotTimelines(data, anim, v);
+
         const rapidjson::Value* keys = AssetJson::member(v, "events");
         if (keys && keys->IsArray()) {
             for (const auto& k : keys->GetArray()) {
@@ -328,6 +348,99 @@ void SkeletonJson::readAnimations(SkeletonData& data, const rapidjson::Value& ro
                              });
         }
         data.animations_.push_back(std::move(anim));
+    }
+}
+
+void SkeletonJson::readBoneTimelines(const SkeletonData& data, SkeletonData::Animation& anim,
+                                     const rapidjson::Value& animation) {
+    const rapidjson::Value* bones = AssetJson::member(animation, "bones");
+    if (!bones || !bones->IsObject()) return;
+    const float s = data.scale_;
+    for (auto bi = bones->MemberBegin(); bi != bones->MemberEnd(); ++bi) {
+        std::string boneName(bi->name.GetString(), bi->name.GetStringLength());
+        int bone = data.findBone(boneName);
+        if (bone < 0 || !bi->value.IsObject()) {
+            logWarning("%s: animation \"%s\" in \"%s\" moves an unknown bone \"%s\"; skipped", kWho,
+                       anim.name.c_str(), data.path_.c_str(), boneName.c_str());
+            continue;
+        }
+        for (auto ti = bi->value.MemberBegin(); ti != bi->value.MemberEnd(); ++ti) {
+            std::string kind(ti->name.GetString(), ti->name.GetStringLength());
+            SkeletonData::BoneTimeline line;
+            line.bone = bone;
+            float fallback = 0, lengthScale = 1;
+            if (kind == "rotate") {
+                line.kind = SkeletonData::BoneTimeline::Rotate;
+            } else if (kind == "translate") {
+                line.kind = SkeletonData::BoneTimeline::Translate;
+                lengthScale = s;
+            } else if (kind == "scale") {
+                line.kind = SkeletonData::BoneTimeline::Scale;
+                fallback = 1;
+            } else if (kind == "shear") {
+                line.kind = SkeletonData::BoneTimeline::Shear;
+            } else {
+                continue;  // kinds the game does not use
+            }
+            if (!ti->value.IsArray()) continue;
+            for (const auto& k : ti->value.GetArray()) {
+                SkeletonData::Key key;
+                if (!k.IsObject() || !keyTime(k, key.time)) continue;
+                if (line.kind == SkeletonData::BoneTimeline::Rotate) {
+                    key.x = number(k, "angle", number(k, "value", 0));
+                } else {
+                    key.x = number(k, "x", fallback) * lengthScale;
+                    key.y = number(k, "y", fallback) * lengthScale;
+                }
+                key.stepped = stepped(k);
+                line.keys.push_back(key);
+            }
+            if (line.keys.empty()) continue;
+            sortByTime(line.keys);
+            anim.bones.push_back(std::move(line));
+        }
+    }
+}
+
+void SkeletonJson::readSlotTimelines(const SkeletonData& data, SkeletonData::Animation& anim,
+                                     const rapidjson::Value& animation) {
+    const rapidjson::Value* slots = AssetJson::member(animation, "slots");
+    if (!slots || !slots->IsObject()) return;
+    for (auto si = slots->MemberBegin(); si != slots->MemberEnd(); ++si) {
+        std::string slotName(si->name.GetString(), si->name.GetStringLength());
+        int slot = data.findSlot(slotName);
+        if (slot < 0 || !si->value.IsObject()) {
+            logWarning("%s: animation \"%s\" in \"%s\" changes an unknown slot \"%s\"; skipped", kWho,
+                       anim.name.c_str(), data.path_.c_str(), slotName.c_str());
+            continue;
+        }
+        const rapidjson::Value* colors = AssetJson::member(si->value, "color");
+        if (colors && colors->IsArray()) {
+            SkeletonData::ColorTimeline line;
+            line.slot = slot;
+            for (const auto& k : colors->GetArray()) {
+                SkeletonData::Key key;
+                if (!k.IsObject() || !keyTime(k, key.time)) continue;
+                key.color = color(k, "color", data.path_, slotName);
+                key.stepped = stepped(k);
+                line.keys.push_back(key);
+            }
+            sortByTime(line.keys);
+            if (!line.keys.empty()) anim.colors.push_back(std::move(line));
+        }
+        const rapidjson::Value* shown = AssetJson::member(si->value, "attachment");
+        if (shown && shown->IsArray()) {
+            SkeletonData::AttachmentTimeline line;
+            line.slot = slot;
+            for (const auto& k : shown->GetArray()) {
+                SkeletonData::AttachmentKey key;
+                if (!k.IsObject() || !keyTime(k, key.time)) continue;
+                key.name = text(k, "name");  // null or absent: nothing shown
+                line.keys.push_back(std::move(key));
+            }
+            sortByTime(line.keys);
+            if (!line.keys.empty()) anim.attachments.push_back(std::move(line));
+        }
     }
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Reads skeleton JSON files (docs/asset-formats.md, "Skeletons"). What the game does not use is
-// passed over: constraints, meshes' vertices, curves and the values of timeline keys (only their
-// times count, for the durations). Bad entries are skipped with a log line; a file without a usable
+// passed over: constraints, meshes' vertices, draw order keys, curves other than stepped (their
+// keys are joined in straight lines) and timelines of other kinds (only their times count, for the
+// durations). Bad entries are skipped with a log line; a file without a usable
 // bone gives null.
 
 #include <rapidjson/document.h>
@@ -27,6 +28,10 @@ class SkeletonJson {
     static void readSkin(SkeletonData& data, const std::string& name, const rapidjson::Value& slots);
     static void readEvents(SkeletonData& data, const rapidjson::Value& root);
     static void readAnimations(SkeletonData& data, const rapidjson::Value& root);
+    static void readBoneTimelines(const SkeletonData& data, SkeletonData::Animation& anim,
+                                  const rapidjson::Value& animation);
+    static void readSlotTimelines(const SkeletonData& data, SkeletonData::Animation& anim,
+                                  const rapidjson::Value& animation);
 };
 
 }  // namespace e2d

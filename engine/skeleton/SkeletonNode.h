@@ -6,9 +6,13 @@
 //   paused node, one off the stage, or one in a covered scene holds its time; removal with clean-up
 //   stops it until the node is added again.
 // - Drawing: the region attachments of the current skin (the default skin filling in what it lacks)
-//   in the setup pose, in slot order, from the atlas page pictures (placeholders when a picture is
-//   missing). The skeleton's origin is the node's origin; the content size is the size of the
-//   bounds the file's header gives (scaled), and stays empty when it gives none.
+//   in slot order, from the atlas page pictures (placeholders when a picture is missing), posed by
+//   what the tracks play at their current times: the setup pose, then each track's keyed bones,
+//   slot colours and attachments in ascending track order (a higher track wins where both key the
+//   same thing). Bones and slots no entry keys keep their setup pose. The pose is worked out when
+//   it is next needed after a change, so an undrawn skeleton costs only its timing. The skeleton's origin is
+//   the node's origin; the content size is the size of the bounds the file's header gives (scaled), and stays
+//   empty when it gives none.
 // - Listeners may change the animations and may remove or destroy the node.
 
 #include <functional>
@@ -66,8 +70,12 @@ class SkeletonNode : public Node {
     const SkeletonAtlas& atlas() const { return *atlas_; }
     // The header's bounds in node space (scaled); empty when the header gives none.
     Rect bounds() const { return data_->bounds(); }
-    // Pictures drawn per frame with the current skin.
-    std::size_t pieceCount() const { return pieces_.size(); }
+    // Pictures drawn in the current pose.
+    std::size_t pieceCount() const { return pieces().size(); }
+    // A bone's transform in node space in the current pose (identity for an unknown bone).
+    Affine boneTransform(const std::string& bone) const;
+    // The attachment a slot shows now; "" for none or an unknown slot.
+    std::string slotAttachment(const std::string& slot) const;
 
     void draw(RenderContext& ctx, const Affine& world, uint8_t opacity, Color3B color) override;
     void onEnter() override;
@@ -75,7 +83,8 @@ class SkeletonNode : public Node {
   private:
     SkeletonNode(SkeletonData* data, SkeletonAtlas* atlas);
     bool initNode();
-    void buildPieces();
+    void resolveSkin();
+    void changed() { poseDirty_ = true; }
 
     struct Piece {
         Texture* texture = nullptr;  // held by pages_
@@ -84,15 +93,39 @@ class SkeletonNode : public Node {
         Affine local;                // skeleton space
         Color4B color;               // slot and attachment tint
     };
+    // A slot's attachment as the current skin gives it, ready to draw but for its bone.
+    struct Shown {
+        std::string name;
+        bool drawable = false;  // a region the atlas has, with a size
+        std::string missing;    // the region the atlas lacks, logged when first shown
+        Piece piece;            // local: relative to the slot's bone
+    };
+    struct BonePose {
+        float x, y, rotation, scaleX, scaleY, shearX, shearY;
+    };
+    struct SlotPose {
+        const std::string* attachment;  // "" for none; points into the data
+        Color4B color;
+    };
+
+    const std::vector<Piece>& pieces() const;
+    void pose() const;
+    void applyEntry(const SkeletonTracks::Entry& e) const;
+    const Shown* findShown(std::size_t slot, const std::string& name) const;
 
     Ref<SkeletonData> data_;
     Ref<SkeletonAtlas> atlas_;
     std::vector<Ref<Texture>> pages_;
-    std::vector<Affine> boneWorld_;  // setup pose
-    std::vector<Piece> pieces_;
-    std::set<std::string> missingRegions_;  // logged once each
+    std::vector<std::vector<Shown>> shown_;         // by slot: every attachment name the slot can show
+    mutable std::set<std::string> missingRegions_;  // logged once each
     std::string skin_;
     SkeletonTracks tracks_;
+    // The current pose, worked out from the tracks when next needed.
+    mutable bool poseDirty_ = true;
+    mutable std::vector<BonePose> bonePose_;
+    mutable std::vector<SlotPose> slotPose_;
+    mutable std::vector<Affine> boneWorld_;
+    mutable std::vector<Piece> pieces_;
 };
 
 }  // namespace e2d

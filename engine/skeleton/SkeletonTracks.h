@@ -74,6 +74,12 @@ class SkeletonTracks {
     const Entry* current(int track) const;
     const std::deque<Entry>& queue(int track) const;  // empty for an unknown track
     std::vector<int> trackNumbers() const;            // tracks with an entry, ascending
+    // Calls f(track, entry) for each track's entry, ascending; f must not change the tracks.
+    template <typename F>
+    void forEachEntry(F&& f) const {
+        for (const auto& [n, t] : tracks_)
+            if (t.hasEntry) f(n, t.entry);
+    }
     const std::vector<FiredEvent>& firedEvents() const { return fired_; }
     unsigned long firedEventCount() const { return firedCount_; }
     void clearFiredEvents() { fired_.clear(); }
