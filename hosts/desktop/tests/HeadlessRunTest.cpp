@@ -76,7 +76,8 @@ TEST_F(HeadlessRunTest, TheSplashAndTwoSecondsLaterTheTitle) {
     expectPictureOnShot(host, atLaunch, "Img_Bg_Loading", {{0.3f, 0.35f}, {0.75f, 0.35f}});
     Scene* splash = host.runningScene();
 
-    std::vector<std::string> written = HeadlessRun::run(host, Script(), shots, 2.2);
+    // The run ends at the last shot: the title's figures move, so a later screen would differ.
+    std::vector<std::string> written = HeadlessRun::run(host, Script(), shots, 2.1);
     ASSERT_EQ(written.size(), 2u);
     EXPECT_NE(host.runningScene(), splash) << "the title scene follows the splash";
     EXPECT_EQ(host.find("Img_Bg_Loading"), nullptr);
@@ -90,7 +91,7 @@ TEST_F(HeadlessRunTest, TheSplashAndTwoSecondsLaterTheTitle) {
     EXPECT_EQ(splashShot.pixels(), atLaunch.pixels()) << "the shot at 0 s is the screen at launch";
     EXPECT_NE(titleShot.pixels(), splashShot.pixels());
     Image now = host.screenshot();
-    EXPECT_EQ(titleShot.pixels(), now.pixels()) << "nothing moved after the title came";
+    EXPECT_EQ(titleShot.pixels(), now.pixels()) << "the last shot is the screen at the run's end";
 }
 
 TEST_F(HeadlessRunTest, InputsRunAtTheirTimesAndLateShotsAreLogged) {
