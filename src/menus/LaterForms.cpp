@@ -1,9 +1,13 @@
 #include "menus/LaterForms.h"
 
+#include <utility>
+
 #include "data/Face.h"
 #include "engine/base/Log.h"
 #include "menus/ShopForm.h"
 #include "menus/ShowEggDialogForm.h"
+#include "menus/VideoGetGiftForm.h"
+#include "menus/VideoRewardForm.h"
 
 namespace later {
 
@@ -36,14 +40,28 @@ bool openPhoto(Form* /*menu*/, int windowId) {
     return false;
 }
 
-bool openVideoOffer(Form* /*menu*/, Form::SubWindowCallback /*onClose*/) {
-    e2d::log("NavMenuForm: there is no video reward offer yet; nothing opens");
-    return false;
+bool openVideoOffer(Form* menu, Form::SubWindowCallback onClose) {
+    VideoRewardForm* offer = VideoRewardForm::create();
+    if (!offer) {
+        e2d::log("NavMenuForm: the video reward offer could not be built; nothing opens");
+        return false;
+    }
+    offer->setOwnerForm(menu ? menu->getOwnerForm() : nullptr);
+    offer->show();
+    offer->setSubWindowCallback(std::move(onClose));
+    return true;
 }
 
-bool openGiftBoxes(Form* /*menu*/, Form::SubWindowCallback /*onClose*/) {
-    e2d::log("NavMenuForm: there are no gift boxes yet; nothing opens");
-    return false;
+bool openGiftBoxes(Form* menu, Form::SubWindowCallback onClose) {
+    VideoGetGiftForm* boxes = VideoGetGiftForm::create();
+    if (!boxes) {
+        e2d::log("NavMenuForm: the gift boxes could not be built; nothing opens");
+        return false;
+    }
+    boxes->setOwnerForm(menu ? menu->getOwnerForm() : nullptr);
+    boxes->show();
+    boxes->setSubWindowCallback(std::move(onClose));
+    return true;
 }
 
 bool openFaceBonus(Form* /*menu*/, Face* face, e2d::Vec2 /*worldPoint*/) {

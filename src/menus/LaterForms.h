@@ -15,9 +15,9 @@ namespace later {
 bool openShop(Form* menu);
 bool openEggShow(Form* menu, int eggType, int prizeEggId);
 bool openPhoto(Form* menu, int windowId);
-// The video reward offer; onClose would hear whether a video was started.
+// The video reward offer; onClose hears whether a video was started.
 bool openVideoOffer(Form* menu, Form::SubWindowCallback onClose);
-// The gift boxes after the offer's video.
+// The gift boxes after the offer's video; onClose hears true when they end.
 bool openGiftBoxes(Form* menu, Form::SubWindowCallback onClose);
 bool openFaceBonus(Form* menu, Face* face, e2d::Vec2 worldPoint);
 // The mini games over the game scene; onReturn would run 0.1 s after they are left.

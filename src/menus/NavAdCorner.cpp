@@ -171,7 +171,7 @@ void NavAdCorner::onVideoAd(e2d::ui::Widget* w, TouchEventType type) {
         menu_.delayEnableWidget(w, kGuardTime);
         menu_.showTouchEnabledDelay(kBlockTime);
         menu_.delayExecute(&menu_, kCornerDelay, [this] {
-            KivSDK::getInstance()->playVideo();
+            menu_.showRewardVideo(kIconVideoKey);
             playVideoAvailableCheck();
         });
     }

@@ -16,6 +16,9 @@ class NavAdCorner {
     static constexpr const char* kTeaserSkeleton = "skeleton/ui/ui.json";
     static constexpr const char* kTeaserAtlas = "skeleton/ui/ui.atlas";
     static constexpr const char* kGiftVideoKey = "Video_Reward";
+    // The video icon's own video: a request like any other, which pays nothing itself but takes
+    // the place of an older one that was skipped.
+    static constexpr const char* kIconVideoKey = "Video_Icon";
     static constexpr int kTeaserTag = 100;
     static constexpr int kAdInterval = 40;  // seconds between two teasers at least
     static constexpr float kCheckInterval = 2.0f;

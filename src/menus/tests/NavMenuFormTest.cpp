@@ -715,10 +715,10 @@ TEST(NavMenuFormTest, ATapOnATeaserAfterItsEventStartsItsRewardAndTheCornerStart
     const struct {
         const char* what;
         int kind;
-        const char* log;
+        const char* log;  // what the mini games say for now
     } cases[] = {
         {"mini-game teaser", 1, "no mini games yet"},
-        {"gift-box teaser", 0, "no video reward offer yet"},
+        {"gift-box teaser", 0, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -730,7 +730,18 @@ TEST(NavMenuFormTest, ATapOnATeaserAfterItsEventStartsItsRewardAndTheCornerStart
         g.host.tap(g.node("Panel_AdBlock"));
         EXPECT_TRUE(g.shown("Panel_TouchEnabled"));
         g.host.advance(0.25);
-        EXPECT_TRUE(e2d::LogCapture::contains(c.log));
+        if (c.log) {
+            EXPECT_TRUE(e2d::LogCapture::contains(c.log));
+        }
+        if (c.kind == 0) {
+            // The offer is up; the corner starts over once the child closes it.
+            Form* offer = UIManager::getInstance()->findForm(WINDOW_ID_VIDEO_REWARD);
+            ASSERT_NE(offer, nullptr);
+            EXPECT_TRUE(g.shown("Panel_AdBlock"));
+            g.host.advance(0.7);
+            ASSERT_TRUE(g.host.tap(HeadlessHost::findIn(offer, "Btn_Close")));
+            g.host.advance(0.25);
+        }
         EXPECT_FALSE(g.shown("Panel_AdBlock"));
         EXPECT_EQ(teaser(g), nullptr);
         while (now() - shownAt < 39) g.host.step();
@@ -852,10 +863,9 @@ TEST(NavMenuFormTest, TheVideoIconPlaysARewardedVideoAndTheOfferIconShowsOnceOne
         EXPECT_FALSE(g.touchable("Img_VideoAd"));
         if (!ready) continue;
 
-        e2d::LogCapture::clear();
         ASSERT_TRUE(g.tap("Img_VideoReward"));
         g.host.advance(0.25);
-        EXPECT_TRUE(e2d::LogCapture::contains("no video reward offer yet"));
+        EXPECT_NE(UIManager::getInstance()->findForm(WINDOW_ID_VIDEO_REWARD), nullptr) << "the offer";
         g.enter(WINDOW_ID_LIGHT_SELECT);
         EXPECT_FALSE(g.shown("Img_VideoReward")) << "a screen change hides it";
     }
@@ -886,8 +896,8 @@ TEST(NavMenuFormTest, OnlyTheGiftVideoWithItsFlagSetOpensTheGiftBoxesOnceWatched
         EXPECT_EQ(g.shown("Panel_Spine"), c.opens);
         EXPECT_EQ(saves()->getBoolSave(SAVE_ID_BOOL_IS_GIFT_VIDEO, false), c.flag && !c.opens);
         g.host.advance(0.15);
-        EXPECT_EQ(e2d::LogCapture::contains("no gift boxes yet"), c.opens);
-        EXPECT_FALSE(g.shown("Panel_Spine")) << "never left over the game without its boxes";
+        EXPECT_EQ(UIManager::getInstance()->findForm(WINDOW_ID_VIDEO_GET_GIFT) != nullptr, c.opens);
+        EXPECT_EQ(g.shown("Panel_Spine"), c.opens) << "under the boxes only";
     }
 }
 
