@@ -43,7 +43,7 @@ bool openPhoto(Form* /*menu*/, int windowId) {
 bool openVideoOffer(Form* menu, Form::SubWindowCallback onClose) {
     VideoRewardForm* offer = VideoRewardForm::create();
     if (!offer) {
-        e2d::log("NavMenuForm: the video reward offer could not be built; nothing opens");
+        e2d::logError("NavMenuForm: the video reward offer could not be built; nothing opens");
         return false;
     }
     offer->setOwnerForm(menu ? menu->getOwnerForm() : nullptr);
@@ -55,7 +55,7 @@ bool openVideoOffer(Form* menu, Form::SubWindowCallback onClose) {
 bool openGiftBoxes(Form* menu, Form::SubWindowCallback onClose) {
     VideoGetGiftForm* boxes = VideoGetGiftForm::create();
     if (!boxes) {
-        e2d::log("NavMenuForm: the gift boxes could not be built; nothing opens");
+        e2d::logError("NavMenuForm: the gift boxes could not be built; nothing opens");
         return false;
     }
     boxes->setOwnerForm(menu ? menu->getOwnerForm() : nullptr);

@@ -55,7 +55,7 @@ bool VideoGetGiftForm::init() {
 bool VideoGetGiftForm::createUI() {
     root_ = e2d::LayoutReader::load(LayoutFile::kVideoGetGift);
     if (!root_) {
-        e2d::log("VideoGetGiftForm: \"%s\" gave no layout; no gift boxes", LayoutFile::kVideoGetGift);
+        e2d::logError("VideoGetGiftForm: \"%s\" gave no layout; no gift boxes", LayoutFile::kVideoGetGift);
         return false;
     }
     addChild(root_);
@@ -71,8 +71,8 @@ bool VideoGetGiftForm::createUI() {
         const std::string name = "Block_" + std::to_string(i);
         auto* box = dynamic_cast<e2d::ui::Widget*>(getChildWidgetByName(root_, name));
         if (!box) {
-            e2d::log("VideoGetGiftForm: \"%s\" has no %s; that box is left out", LayoutFile::kVideoGetGift,
-                     name.c_str());
+            e2d::logError("VideoGetGiftForm: \"%s\" has no %s; that box is left out",
+                          LayoutFile::kVideoGetGift, name.c_str());
             continue;
         }
         const int tag = i - 1;
@@ -157,8 +157,8 @@ void VideoGetGiftForm::reveal(int tag) {
         if (auto* number = dynamic_cast<e2d::ui::Text*>(getChildWidgetByName(label, "Text_Number")))
             number->setString(std::to_string(coins));
     } else if (!label) {
-        e2d::log("VideoGetGiftForm: \"%s\" has no Img_Reward; box %d shows no amount",
-                 LayoutFile::kVideoGetGift, tag);
+        e2d::logError("VideoGetGiftForm: \"%s\" has no Img_Reward; box %d shows no amount",
+                      LayoutFile::kVideoGetGift, tag);
     }
     // The picked box pays whether or not its amount can be shown.
     if (tag != picked_) return;

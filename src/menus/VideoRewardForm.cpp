@@ -54,7 +54,7 @@ bool VideoRewardForm::init() {
 bool VideoRewardForm::createUI() {
     root_ = e2d::LayoutReader::load(LayoutFile::kVideoReward);
     if (!root_) {
-        e2d::log("VideoRewardForm: \"%s\" gave no layout; no video offer", LayoutFile::kVideoReward);
+        e2d::logError("VideoRewardForm: \"%s\" gave no layout; no video offer", LayoutFile::kVideoReward);
         return false;
     }
     addChild(root_);
@@ -111,7 +111,8 @@ void VideoRewardForm::onVideo() {
         videoStarted_ = true;
         nav->showRewardVideo(kVideoKey);
     } else {
-        if (!nav) e2d::log("VideoRewardForm: no navigation menu to ask for the video; nothing started");
+        if (!nav)
+            e2d::logWarning("VideoRewardForm: no navigation menu to ask for the video; nothing started");
         if (AlertDialog* notice = AlertDialog::createDialog(kNoVideoMessage, false, nullptr)) notice->show();
     }
     closeForm(nullptr);

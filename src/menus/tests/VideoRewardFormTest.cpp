@@ -11,9 +11,11 @@
 #include "core/SaveManage.h"
 #include "data/Message.h"
 #include "data/MessageList.h"
+#include "engine/base/Log.h"
 #include "engine/base/Notifications.h"
 #include "engine/shell/Shell.h"
 #include "engine/skeleton/SkeletonNode.h"
+#include "engine/storage/Files.h"
 #include "engine/storage/Store.h"
 #include "engine/ui/Widget.h"
 #include "game/GameScene.h"
@@ -379,6 +381,54 @@ TEST(VideoRewardFormTest, TheVideoIconsOwnVideoNeverPaysASkippedGiftVideo) {
     g.host.advance(0.25);
     ASSERT_NE(offer(), nullptr);
     EXPECT_TRUE(g.watchForTheBoxes());
+}
+
+// A device whose pack breaks the named files; the game's own assets fill in the rest.
+BootOptions brokenPack(const char* pack) {
+    BootOptions options = device();
+    options.assetRoot = std::string(E2D_FIXTURES) + "/" + pack;
+    options.shellSetup = [] { e2d::Files::instance().addSearchPath(std::string(E2D_SOURCE_ROOT) + "/res"); };
+    return options;
+}
+
+TEST(VideoRewardFormTest, WithoutTheirLayoutsNeitherFormOpensAndTheMenuGoesOn) {
+    e2d::ExpectErrors expectErrors;  // the broken layouts are the point
+    Game g(brokenPack("broken_video_gift"));
+    ASSERT_NE(g.nav, nullptr);
+    EXPECT_FALSE(g.offerFromTheCorner());
+    EXPECT_TRUE(e2d::LogCapture::contains("VideoRewardForm: \"ui/UI_Reward_Video.csb\" gave no layout"));
+    EXPECT_FALSE(g.shown("Panel_AdBlock")) << "the corner starts over at once";
+    g.host.advanceWallClock(40);
+    EXPECT_TRUE(g.host.runUntil([&] { return g.shown("Panel_AdBlock"); }, 2.1)) << "its check runs again";
+
+    // A gift video watched all the same: the cover never stays without its boxes.
+    SaveManage::getInstance()->setBoolSave(SAVE_ID_BOOL_IS_GIFT_VIDEO, true);
+    g.nav->showRewardVideo("Video_Reward");
+    ASSERT_TRUE(g.host.runUntil([&] { return g.shown("Panel_Spine"); }, 1.6));
+    g.host.advance(0.15);
+    EXPECT_TRUE(e2d::LogCapture::contains("the gift boxes could not be built"));
+    EXPECT_EQ(boxes(), nullptr);
+    EXPECT_FALSE(g.shown("Panel_Spine"));
+    EXPECT_FALSE(giftPending());
+}
+
+TEST(VideoRewardFormTest, BoxesWithoutTheirSkeletonStillPayThePickAndEndOnTime) {
+    e2d::ExpectErrors expectErrors;  // the broken skeleton is the point
+    Game g(brokenPack("gift_without_skeleton"));
+    ASSERT_NE(g.nav, nullptr);
+    ASSERT_TRUE(g.offerFromTheIcon());
+    ASSERT_TRUE(g.watchForTheBoxes());
+    for (e2d::SkeletonNode* skeleton : boxes()->boxSkeletons()) EXPECT_EQ(skeleton, nullptr);
+    const int before = coins();
+    ASSERT_TRUE(g.host.tap(box(1)));
+    g.host.advance(1.0);
+    ASSERT_NE(amountOn(1), nullptr);
+    EXPECT_EQ(coins(), before + amountShownOn(1));
+    g.host.advance(2.0);
+    EXPECT_NE(amountOn(3), nullptr);
+    g.host.advance(2.0);
+    EXPECT_EQ(boxes(), nullptr);
+    EXPECT_FALSE(g.shown("Panel_Spine"));
 }
 
 }  // namespace
