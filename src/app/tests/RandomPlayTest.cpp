@@ -16,6 +16,7 @@
 #include "engine/storage/Store.h"
 #include "hosts/headless/HeadlessHost.h"
 #include "hosts/headless/RandomPlayer.h"
+#include "menus/VideoGetGiftForm.h"
 #include "stations/CheckOutForm.h"
 #include "stations/tests/StationStage.h"
 #include "ui/BuySuccessForm.h"
@@ -71,6 +72,16 @@ class Ledger {
             if (!count.empty() && count[0] == 'x') count.erase(0, 1);
             if (!count.empty()) allow(std::atoi(count.c_str()), frame, "egg");
         }
+        // Of the gift boxes only the picked one's amount, once it shows. Two videos watched in a
+        // row may stack two sets of boxes, so each on the stage counts, not only the registered one.
+        if (e2d::Node* scene = e2d::Engine::instance().runningScene())
+            for (e2d::Node* child : scene->children())
+                if (auto* gift = dynamic_cast<VideoGetGiftForm*>(child)) {
+                    const std::string box = "Block_" + std::to_string(gift->picked() + 1);
+                    if (e2d::Node* amount =
+                            HeadlessHost::findIn(HeadlessHost::findIn(gift, box.c_str()), "Text_Number"))
+                        allow(std::atoi(HeadlessHost::text(amount).c_str()), frame, "gift box");
+                }
     }
     // True when the change is one the screens showed; that explanation is used up.
     bool explains(int change, int frame) {
