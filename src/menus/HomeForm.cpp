@@ -231,8 +231,8 @@ void HomeForm::onClickMiniGameCallback(e2d::Object* element, e2d::ui::TouchEvent
         playEffect(SoundId::kButton);
     } else if (type == e2d::ui::TouchEventType::ENDED) {
         delayEnableWidget(icon, 0.5f);
-        // The mini games are not in the game yet; the title music would start again on the way back.
-        delayExecute(this, 0.2f, [] { e2d::log("HomeForm: there are no mini games yet; nothing starts"); });
+        delayExecute(this, 0.2f,
+                     [this] { playMiniGame(false, [] { SoundManage::getInstance()->playMusic(); }); });
     }
 }
 

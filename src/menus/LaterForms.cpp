@@ -70,9 +70,4 @@ bool openFaceBonus(Form* /*menu*/, Face* face, e2d::Vec2 /*worldPoint*/) {
     return false;
 }
 
-bool playMiniGames(Form* /*menu*/, std::function<void()> /*onReturn*/) {
-    e2d::log("NavMenuForm: there are no mini games yet; nothing starts");
-    return false;
-}
-
 }  // namespace later

@@ -20,7 +20,5 @@ bool openVideoOffer(Form* menu, Form::SubWindowCallback onClose);
 // The gift boxes after the offer's video; onClose hears true when they end.
 bool openGiftBoxes(Form* menu, Form::SubWindowCallback onClose);
 bool openFaceBonus(Form* menu, Face* face, e2d::Vec2 worldPoint);
-// The mini games over the game scene; onReturn would run 0.1 s after they are left.
-bool playMiniGames(Form* menu, std::function<void()> onReturn);
 
 }  // namespace later

@@ -138,7 +138,7 @@ void NavAdCorner::tapAdCorner() {
         // Without the offer its return never comes: the corner starts over at once.
         if (!later::openVideoOffer(&menu_, afterOffer)) afterOffer(false);
     } else if (kind == 1) {
-        later::playMiniGames(&menu_, [this] { afterMiniGame(); });
+        menu_.playMiniGame(false, [this] { afterMiniGame(); });
         playAdRewardCheck();
     }
 }
@@ -159,7 +159,7 @@ void NavAdCorner::onMiniGame(e2d::ui::Widget* w, TouchEventType type) {
         menu_.delayEnableWidget(w, kGuardTime);
         menu_.showTouchEnabledDelay(kBlockTime);
         menu_.delayExecute(&menu_, kCornerDelay,
-                           [this] { later::playMiniGames(&menu_, [this] { afterMiniGame(); }); });
+                           [this] { menu_.playMiniGame(false, [this] { afterMiniGame(); }); });
     }
 }
 

@@ -63,6 +63,12 @@ class Form : public e2d::Layer {
     // video, or, with none ready, says so (message 5).
     void playVideo(const std::string& key, e2d::Node* widget);
 
+    // Opens the mini games over the running scene: the main game's sounds stop, the hooks are filled,
+    // the mini-game scene is pushed. On their result a win (1) adds 50 coins at once and shows the
+    // reward pop-up 0.1 s after the return; done runs 0.1 s after the return whatever the result.
+    // Both are delays of this form, dropped if it is gone. Every caller passes false as the flag.
+    void playMiniGame(bool flag, Handler done);
+
     void showBanner();
     // An interstitial ad.
     void showPopAD();

@@ -30,7 +30,7 @@ namespace fs = std::filesystem;
 const char* const kBeingDrawn[] = {
     "imgs/hall/",   "imgs/car/",    "imgs/deco/",        "imgs/spray/", "imgs/props/", "imgs/maintain/",
     "imgs/module/", "imgs/inside/", "imgs/outside/",     "imgs/tyre/",  "imgs/light/", "imgs/paint/",
-    "particle/",    "cars/",        "skeleton/giftbox/", "imgs/login/", "imgs/egg/",
+    "particle/",    "cars/",        "skeleton/giftbox/", "imgs/login/", "imgs/egg/",   "Minigames/",
 };
 
 // Tables that name their pictures as a folder and a list of stems.

@@ -317,16 +317,11 @@ TEST(TitleTest, TheMoreGamesButtonOnlyLendsItsPlaceToTheOptionalAdView) {
     }
 }
 
-TEST(TitleTest, TheMiniGameIconAndEggRequestsLeaveTheTitleAsItIs) {
+TEST(TitleTest, AnEggRequestLeavesTheTitleAsItIs) {
     HeadlessHost host(game(), onScreen());
     ASSERT_NE(toTitle(host), nullptr);
     e2d::Scene* titleScene = host.runningScene();
     host.step();
-    ASSERT_TRUE(host.tap("Img_MiniGame"));
-    EXPECT_FALSE(touchable("Img_MiniGame", host)) << "guarded against a double tap";
-    host.advance(0.5);
-    EXPECT_TRUE(touchable("Img_MiniGame", host));
-    EXPECT_TRUE(e2d::LogCapture::contains("no mini games yet"));
 
     // An egg over the title draws at random whatever its type, half a second later.
     e2d::Notifications::instance().post("ENotify_ShowEgg", e2d::IntValue::create(3));

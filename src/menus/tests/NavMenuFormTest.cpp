@@ -678,7 +678,7 @@ TEST(NavMenuFormTest, TheCornerAlternatesItsTeasersNoSoonerThanFortySecondsApart
     g.host.tap(g.node("Panel_AdBlock"));
     g.host.advance(0.25);
     EXPECT_EQ(teaser(g), t);
-    EXPECT_FALSE(e2d::LogCapture::contains("no mini games yet"));
+    EXPECT_FALSE(e2d::LogCapture::contains("the mini games open"));
     EXPECT_TRUE(g.host.runUntil([&] { return g.touchable("Panel_AdBlock"); }, 0.2)) << "the teaser's event";
     g.host.advance(0.3);
     EXPECT_EQ(t->currentAnimation(0), "xiaoyouxi_stand");
@@ -715,9 +715,9 @@ TEST(NavMenuFormTest, ATapOnATeaserAfterItsEventStartsItsRewardAndTheCornerStart
     const struct {
         const char* what;
         int kind;
-        const char* log;  // what the mini games say for now
+        const char* log;  // what the reward says when it opens, if anything
     } cases[] = {
-        {"mini-game teaser", 1, "no mini games yet"},
+        {"mini-game teaser", 1, "the mini games open"},
         {"gift-box teaser", 0, nullptr},
     };
     for (const auto& c : cases) {
@@ -741,6 +741,14 @@ TEST(NavMenuFormTest, ATapOnATeaserAfterItsEventStartsItsRewardAndTheCornerStart
             g.host.advance(0.7);
             ASSERT_TRUE(g.host.tap(HeadlessHost::findIn(offer, "Btn_Close")));
             g.host.advance(0.25);
+        }
+        if (c.kind == 1) {
+            // The mini games cover the game; the corner starts over once the child leaves them.
+            EXPECT_EQ(g.host.sceneCount(), 2u);
+            g.host.advance(3.5);  // the loading screen, then the list, left with the back key
+            g.host.pressBack();
+            g.host.step();
+            EXPECT_EQ(g.host.sceneCount(), 1u);
         }
         EXPECT_FALSE(g.shown("Panel_AdBlock"));
         EXPECT_EQ(teaser(g), nullptr);
