@@ -141,7 +141,7 @@ void MiniBaseLayer::addPanel(e2d::ui::Widget* panel) {
     if (stage)
         stage->addChild(panel, kPanelZOrder);
     else
-        e2d::log("MiniBaseLayer: no scene to show the panel on");
+        e2d::logWarning("MiniBaseLayer: no scene to show the panel on");
 }
 
 e2d::Node* MiniBaseLayer::centreBoard(e2d::Node* panel, const char* file) {

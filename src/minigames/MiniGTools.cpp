@@ -35,7 +35,7 @@ namespace {
 
 bool validSound(int id) {
     if (id >= 0 && id < EFFECT_MUSIC_COUNT) return true;
-    e2d::log("MiniGTools: no mini-game sound %d", id);
+    e2d::logWarning("MiniGTools: no mini-game sound %d", id);
     return false;
 }
 

@@ -10,12 +10,12 @@
 
 e2d::ui::Widget* MiniLayout::load(const char* file) {
     e2d::ui::Widget* root = e2d::LayoutReader::loadWidget(file);
-    if (!root) e2d::log("Mini games: the layout %s could not be built; the screen stays empty", file);
+    if (!root) e2d::logError("Mini games: the layout %s could not be built; the screen stays empty", file);
     return root;
 }
 
 void MiniLayout::missing(const char* name, const char* file) {
-    e2d::log("Mini games: %s has no element \"%s\"; its step is skipped", file, name);
+    e2d::logError("Mini games: %s has no element \"%s\"; its step is skipped", file, name);
 }
 
 bool MiniLayout::isChinese() {

@@ -19,6 +19,8 @@
 #include "engine/storage/Files.h"
 #include "engine/textures/AssetJson.h"
 #include "hosts/headless/HeadlessHost.h"
+#include "minigames/MiniGameData.h"
+#include "minigames/MiniNames.h"
 
 namespace {
 
@@ -115,6 +117,39 @@ class ShippedPictures : public ::testing::Test {
         }
     }
 
+    // Every frame an armature's bones show is a frame of one of its atlases.
+    void armatureFrames(const rapidjson::Value& doc, const std::string& file) {
+        std::set<std::string> frames;
+        if (doc.HasMember("atlases") && doc["atlases"].IsArray())
+            for (const auto& atlas : doc["atlases"].GetArray()) {
+                if (!atlas.IsString()) continue;
+                rapidjson::Document plist;
+                const std::string path = e2d::AssetJson::besideFile(file, atlas.GetString());
+                if (!e2d::AssetJson::parseFile(path, plist, "ShippedPictures") ||
+                    !plist.HasMember("frames") || !plist["frames"].IsObject())
+                    continue;
+                for (auto it = plist["frames"].MemberBegin(); it != plist["frames"].MemberEnd(); ++it)
+                    frames.insert(it->name.GetString());
+            }
+        std::vector<std::string> named;
+        collectPictureKeys(doc, named);
+        for (const std::string& frame : named)
+            if (!frames.count(frame)) missingFrames_ += "\n  " + frame + "  (named by " + file + ")";
+    }
+    static void collectPictureKeys(const rapidjson::Value& v, std::vector<std::string>& out) {
+        if (v.IsObject()) {
+            for (auto it = v.MemberBegin(); it != v.MemberEnd(); ++it) {
+                if (std::string(it->name.GetString()) == "picture" && it->value.IsString() &&
+                    it->value.GetStringLength() > 0)
+                    out.push_back(it->value.GetString());
+                else
+                    collectPictureKeys(it->value, out);
+            }
+        } else if (v.IsArray()) {
+            for (const auto& item : v.GetArray()) collectPictureKeys(item, out);
+        }
+    }
+
     void collect() {
         for (const std::string& f : files("", {".csb"})) {
             rapidjson::Document doc;
@@ -122,7 +157,12 @@ class ShippedPictures : public ::testing::Test {
         }
         for (const std::string& f : files("Minigames", {".json"})) {
             rapidjson::Document doc;
-            if (e2d::AssetJson::parseFile(f, doc, "ShippedPictures", false)) walkLayout(doc, f);
+            if (!e2d::AssetJson::parseFile(f, doc, "ShippedPictures", false)) continue;
+            // An armature names frames of its atlases, not files.
+            if (doc.IsObject() && doc.HasMember("armatures"))
+                armatureFrames(doc, f);
+            else
+                walkLayout(doc, f);
         }
         for (const std::string& f : files("config", {".json"})) {
             rapidjson::Document doc;
@@ -137,6 +177,12 @@ class ShippedPictures : public ::testing::Test {
                 for (const std::string& p : FieldReader::readPictures(record, list.listKey, list.folderKey))
                     name(p, list.table);
         }
+        // The mini games name some pictures in code: the games' table, the Chinese copies.
+        for (const char* picture : MiniPicture::kNamedInCode) name(picture, "src/minigames");
+        for (const MiniGameData* table : {miniGameDatas, miniGameDatasCn})
+            for (int i = 0; i < MINI_GAME_COUNT; ++i)
+                for (const std::string& p : {table[i].listImage, table[i].nameImage, table[i].previewImage})
+                    name(p, "miniGameDatas");
         // Effects and frame atlases name their texture beside themselves.
         for (const std::string& f : files("", {".plist"})) {
             rapidjson::Document doc;
@@ -154,6 +200,7 @@ class ShippedPictures : public ::testing::Test {
 
     std::string root_, savedRoot_, savedPack_;
     std::set<std::pair<std::string, std::string>> named_;  // picture, the file naming it
+    std::string missingFrames_;                            // armature pictures no atlas holds
 };
 
 TEST_F(ShippedPictures, EveryNamedPictureIsInThePack) {
@@ -174,6 +221,7 @@ TEST_F(ShippedPictures, EveryNamedPictureIsInThePack) {
     }
     if (!stillDrawn.empty()) std::printf("Pictures still being drawn:%s\n", stillDrawn.c_str());
     EXPECT_TRUE(missing.empty()) << "Pictures the shipped files name that the pack lacks:" << missing;
+    EXPECT_TRUE(missingFrames_.empty()) << "Armature pictures no atlas of theirs holds:" << missingFrames_;
 }
 
 }  // namespace
