@@ -16,6 +16,7 @@
 #include "engine/storage/Store.h"
 #include "hosts/headless/HeadlessHost.h"
 #include "hosts/headless/RandomPlayer.h"
+#include "menus/ShowEggDialogForm.h"
 #include "menus/VideoGetGiftForm.h"
 #include "stations/CheckOutForm.h"
 #include "stations/tests/StationStage.h"
@@ -71,6 +72,11 @@ class Ledger {
             std::string count = HeadlessHost::text(HeadlessHost::findIn(egg, "Txt_Count"));
             if (!count.empty() && count[0] == 'x') count.erase(0, 1);
             if (!count.empty()) allow(std::atoi(count.c_str()), frame, "egg");
+            // A tool or part the child owns already comes as coins, shown by the coin picture.
+            auto* show = dynamic_cast<ShowEggDialogForm*>(egg);
+            if (show && show->prizeCoins() > 0 &&
+                HeadlessHost::isEffectivelyVisible(HeadlessHost::findIn(egg, "Img_Coin")))
+                allow(show->prizeCoins(), frame, "egg");
         }
         // Of the gift boxes only the picked one's amount, once it shows. Two videos watched in a
         // row may stack two sets of boxes, so each on the stage counts, not only the registered one.
