@@ -180,9 +180,12 @@ TEST(VideoRewardFormTest, TheGiftBoxTeaserOpensTheOfferWhoseWatchedVideoBringsFo
     ASSERT_TRUE(g.offerFromTheCorner());
     EXPECT_EQ(HeadlessHost::text(HeadlessHost::findIn(offer(), "Label_Content")), message(8));
     EXPECT_FALSE(HeadlessHost::isEffectivelyVisible(HeadlessHost::findIn(offer(), "Panel_Spine")));
+    g.host.pressBack();
+    g.host.advance(0.5);
+    ASSERT_NE(offer(), nullptr) << "the back key closes no offer";
 
     const int videos = videosStarted();
-    g.host.advance(0.7);
+    g.host.advance(0.2);
     ASSERT_TRUE(g.press("Btn_Video"));
     g.host.advance(0.25);
     EXPECT_EQ(videosStarted(), videos + 1);
