@@ -151,6 +151,87 @@ std::function<void(int)> mixed(Node* root) {
     return {};
 }
 
+// Tinted pictures of every kind, under a fit that scales by 1.5: grown, shrunk, mirrored, aliased,
+// a part of a texture, turned, and one texture in more tints than any cache would keep.
+std::function<void(int)> tintedScaled(Node* root) {
+    root->addChild(ColorLayer::create(Color4B(30, 60, 50, 255), 200, 120));
+    Sprite* grown = picture(ramp(40, 30, 11, true), 4.5f, 6.25f);
+    grown->setScale(1.3f);
+    grown->setColor(Color3B(255, 180, 90));
+    root->addChild(grown);
+    Sprite* shrunk = picture(ramp(64, 48, 12, false), 62, 8);
+    shrunk->setScale(0.7f, 0.55f);
+    shrunk->setColor(Color3B(120, 200, 255));
+    shrunk->setOpacity(230);
+    root->addChild(shrunk);
+    Texture* blocky = ramp(10, 8, 13, false);
+    blocky->setAliased(true);
+    Sprite* aliased = picture(blocky, 118, 6);
+    aliased->setScale(2.7f);
+    aliased->setColor(Color3B(90, 255, 140));
+    root->addChild(aliased);
+    Sprite* mirrored = picture(ramp(30, 24, 14, true), 190, 50);
+    mirrored->setScale(-1.2f, 1.4f);
+    mirrored->setColor(Color3B(250, 100, 160));
+    mirrored->setOpacity(150);
+    root->addChild(mirrored);
+    Sprite* part = Sprite::createWithTexture(ramp(50, 20, 15, true), Rect(3.5f, 2, 30.25f, 14));
+    part->setAnchor(Vec2(0, 0));
+    part->setPosition(8, 58);
+    part->setScale(1.6f, 1.2f);
+    part->setColor(Color3B(200, 200, 60));
+    root->addChild(part);
+    Sprite* turned = Sprite::createWithTexture(ramp(36, 28, 16, true));
+    turned->setPosition(100, 95);
+    turned->setRotation(33);
+    turned->setScale(1.2f);
+    turned->setColor(Color3B(160, 230, 255));
+    turned->setOpacity(200);
+    root->addChild(turned);
+    Texture* shared = ramp(20, 20, 17, true);
+    for (int i = 0; i < 8; ++i) {
+        Sprite* s =
+            picture(shared, 60.0f + 16.5f * static_cast<float>(i), 70.0f + 3.0f * static_cast<float>(i % 3));
+        s->setScale(0.6f + 0.15f * static_cast<float>(i));
+        s->setColor(Color3B(static_cast<uint8_t>(255 - 20 * i), static_cast<uint8_t>(90 + 20 * i),
+                            static_cast<uint8_t>(60 + 25 * i)));
+        s->setOpacity(static_cast<uint8_t>(255 - 12 * i));
+        root->addChild(s);
+    }
+    return {};
+}
+
+// A particle cloud: one soft dot drawn 150 times, each at its own size, place, tint and opacity,
+// all of them changing every frame.
+std::function<void(int)> particles(Node* root) {
+    root->addChild(ColorLayer::create(Color4B(70, 140, 200, 255), 320, 192));
+    Texture* dot = ramp(32, 32, 18, true);
+    std::vector<Sprite*> sprites;
+    for (int i = 0; i < 150; ++i) {
+        Sprite* s = Sprite::createWithTexture(dot);
+        root->addChild(s);
+        sprites.push_back(s);
+    }
+    auto step = [sprites](int frame) {
+        const int phase = frame > 1 ? frame - 1 : 0;
+        std::uint32_t seed = 7919u + static_cast<std::uint32_t>(phase) * 104729u;
+        auto next = [&seed](int lo, int hi) {
+            seed = seed * 1664525u + 1013904223u;
+            return lo + static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(hi - lo + 1));
+        };
+        for (Sprite* s : sprites) {
+            s->setPosition(static_cast<float>(next(-100, 3300)) / 10,
+                           static_cast<float>(next(-100, 2020)) / 10);
+            s->setScale(static_cast<float>(next(25, 220)) / 100);
+            s->setColor(Color3B(static_cast<uint8_t>(next(60, 255)), static_cast<uint8_t>(next(60, 255)),
+                                static_cast<uint8_t>(next(60, 255))));
+            s->setOpacity(static_cast<uint8_t>(next(20, 255)));
+        }
+    };
+    step(0);
+    return step;
+}
+
 class ReferenceFramesTest : public RenderFixture {};
 
 TEST_F(ReferenceFramesTest, FramesMatchTheirReferences) {
@@ -159,6 +240,8 @@ TEST_F(ReferenceFramesTest, FramesMatchTheirReferences) {
         {"splash_swayed", 1136, 640, 1136, 640, [](Node* root) { return splash(root, 7); }, 3},
         {"splash_swayed_1080p", 1920, 1080, 1136, 640, [](Node* root) { return splash(root, 40); }, 2},
         {"mixed", 250, 150, 200, 160, [](Node* root) { return mixed(root); }, 3},
+        {"tinted_scaled", 300, 180, 200, 120, [](Node* root) { return tintedScaled(root); }, 3},
+        {"particles", 400, 240, 320, 192, [](Node* root) { return particles(root); }, 4},
     };
     const bool refresh = std::getenv("E2D_RENDER_REFRESH") != nullptr;
     for (const Frame& f : frames) {
