@@ -29,6 +29,39 @@ inline std::uint32_t scale(std::uint32_t p, std::uint32_t s) {
     return rb | (ag << 8);
 }
 
+// The tint times the opacity, per channel (b, g, r, a), as 0..255 multipliers.
+struct Multiplier {
+    std::uint32_t ch[4];
+    bool plain;
+#if defined(__SSE2__)
+    __m128i lanes;
+#endif
+    Multiplier(Color3B tint, std::uint8_t opacity) {
+        auto mul = [](std::uint32_t x, std::uint32_t y) {
+            std::uint32_t t = x * y + 128;
+            return (t + (t >> 8)) >> 8;
+        };
+        ch[0] = mul(tint.b, opacity);
+        ch[1] = mul(tint.g, opacity);
+        ch[2] = mul(tint.r, opacity);
+        ch[3] = opacity;
+        plain = ch[0] == 255 && ch[1] == 255 && ch[2] == 255 && ch[3] == 255;
+#if defined(__SSE2__)
+        lanes = _mm_set_epi16(0, 0, 0, 0, static_cast<short>(ch[3]), static_cast<short>(ch[2]),
+                              static_cast<short>(ch[1]), static_cast<short>(ch[0]));
+#endif
+    }
+    std::uint32_t apply(std::uint32_t p) const {
+        if (plain) return p;
+        std::uint32_t out = 0;
+        for (int i = 0; i < 4; ++i) {
+            std::uint32_t t = ((p >> (8 * i)) & 0xff) * ch[i] + 128;
+            out |= ((t + (t >> 8)) >> 8) << (8 * i);
+        }
+        return out;
+    }
+};
+
 inline std::uint32_t overPixel(std::uint32_t s, std::uint32_t d) {
     std::uint32_t a = s >> 24;
     if (a == 255) return s;
@@ -48,7 +81,7 @@ inline std::uint32_t texel(const AffineBlitter::Source& src, int x, int y) {
 // The bilinear blend of a 2 x 2 block (top = t00 t10, bottom = t01 t11, each two pixels in the
 // low 64 bits), faded by opacity and laid over d, with 16-bit lanes.
 inline std::uint32_t blendOver(__m128i top, __m128i bottom, std::uint32_t wu, std::uint32_t wv,
-                               std::uint32_t opacity, std::uint32_t d) {
+                               const Multiplier& k, std::uint32_t d) {
     const __m128i zero = _mm_setzero_si128();
     top = _mm_unpacklo_epi8(top, zero);
     bottom = _mm_unpacklo_epi8(bottom, zero);
@@ -59,9 +92,8 @@ inline std::uint32_t blendOver(__m128i top, __m128i bottom, std::uint32_t wu, st
     const short l = static_cast<short>(256 - wu), r = static_cast<short>(wu);
     __m128i h = _mm_mullo_epi16(vert, _mm_unpacklo_epi64(_mm_set1_epi16(l), _mm_set1_epi16(r)));
     h = _mm_srli_epi16(_mm_add_epi16(h, _mm_srli_si128(h, 8)), 8);
-    if (opacity != 255) {
-        h = _mm_add_epi16(_mm_mullo_epi16(h, _mm_set1_epi16(static_cast<short>(opacity))),
-                          _mm_set1_epi16(128));
+    if (!k.plain) {
+        h = _mm_add_epi16(_mm_mullo_epi16(h, k.lanes), _mm_set1_epi16(128));
         h = _mm_srli_epi16(_mm_add_epi16(h, _mm_srli_epi16(h, 8)), 8);
     }
     // d times 255 - the source's alpha, all in the vector unit.
@@ -148,7 +180,7 @@ inline std::int64_t stepsInside(std::int64_t p, std::int64_t d, std::int64_t lim
 
 // One pixel of the surface, whatever its samples.
 [[gnu::always_inline]] inline void onePixel(const AffineBlitter::Source& src, std::uint32_t* row, int x,
-                                            std::int64_t u, std::int64_t v, std::uint8_t opacity,
+                                            std::int64_t u, std::int64_t v, const Multiplier& k,
                                             bool smooth) {
     int iu = static_cast<int>(u >> 16), iv = static_cast<int>(v >> 16);
     std::uint32_t s;
@@ -165,11 +197,10 @@ inline std::int64_t stepsInside(std::int64_t p, std::int64_t d, std::int64_t lim
                 top = _mm_or_si128(top, alpha);
                 bottom = _mm_or_si128(bottom, alpha);
             }
-            row[x] = blendOver(top, bottom, wu, wv, opacity, row[x]);
+            row[x] = blendOver(top, bottom, wu, wv, k, row[x]);
         } else {
-            row[x] =
-                blendOver(pair(texel(src, iu, iv), texel(src, iu + 1, iv)),
-                          pair(texel(src, iu, iv + 1), texel(src, iu + 1, iv + 1)), wu, wv, opacity, row[x]);
+            row[x] = blendOver(pair(texel(src, iu, iv), texel(src, iu + 1, iv)),
+                               pair(texel(src, iu, iv + 1), texel(src, iu + 1, iv + 1)), wu, wv, k, row[x]);
         }
         return;
 #endif
@@ -196,16 +227,17 @@ inline std::int64_t stepsInside(std::int64_t p, std::int64_t d, std::int64_t lim
     } else {
         s = texel(src, iu, iv);
     }
-    if (opacity != 255) s = scale(s, opacity);
+    s = k.apply(s);
     if (s) row[x] = overPixel(s, row[x]);
 }
 
 }  // namespace
 
 void AffineBlitter::over(const Source& src, std::uint32_t* dst, int dstStride, const PixelBox& area,
-                         const Affine& m, std::uint8_t opacity, bool smooth) {
+                         const Affine& m, Color3B tint, std::uint8_t opacity, bool smooth) {
     if (area.empty() || opacity == 0 || src.width <= 0 || src.height <= 0) return;
     // 16.16 fixed point steps along a row; a bilinear sample sits half a texel before the texel's centre.
+    const Multiplier k(tint, opacity);
     const double fx = 65536.0;
     const double shift = smooth ? 0.5 : 0.0;
     const std::int64_t du = static_cast<std::int64_t>(std::llround(m.a * fx));
@@ -237,7 +269,7 @@ void AffineBlitter::over(const Source& src, std::uint32_t* dst, int dstStride, c
         std::int64_t u = static_cast<std::int64_t>(std::llround((m.a * (x0 + 0.5) + cu) * fx));
         std::int64_t v = static_cast<std::int64_t>(std::llround((m.b * (x0 + 0.5) + cv) * fx));
 #if defined(__SSE2__)
-        if (smooth && src.opaque && opacity == 255 && src.width > 1 && src.height > 1) {
+        if (smooth && src.opaque && k.plain && src.width > 1 && src.height > 1) {
             const std::int64_t uLimit = static_cast<std::int64_t>(src.width - 1) << 16,
                                vLimit = static_cast<std::int64_t>(src.height - 1) << 16;
             for (int x = x0; x < x1; ++x, u += du, v += dv) {
@@ -251,12 +283,12 @@ void AffineBlitter::over(const Source& src, std::uint32_t* dst, int dstStride, c
                     v += (n - 1) * dv;
                     continue;
                 }
-                onePixel(src, row, x, u, v, opacity, smooth);
+                onePixel(src, row, x, u, v, k, smooth);
             }
             continue;
         }
 #endif
-        for (int x = x0; x < x1; ++x, u += du, v += dv) onePixel(src, row, x, u, v, opacity, smooth);
+        for (int x = x0; x < x1; ++x, u += du, v += dv) onePixel(src, row, x, u, v, k, smooth);
     }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // Turned pictures without pixman: a premultiplied 32-bit picture laid OVER a 32-bit surface
-// through an affine map, sampled bilinearly (or nearest), faded by an opacity. pixman takes
+// through an affine map, sampled bilinearly (or nearest), tinted and faded by an opacity. pixman takes
 // about 9 ns a pixel for a turned picture on its general path; this loop about a third of that,
 // which keeps a slowly swaying splash picture within its frame budget. Pixels outside the
 // picture sample as transparent, so its edges come out smoothed like pixman's. Inside an opaque
@@ -24,8 +24,9 @@ class AffineBlitter {
     };
     // toSource maps surface pixel coordinates (pixel centres at +0.5) to source coordinates.
     // Draws the rows [area.y0, area.y1), each only where the picture can reach.
+    // Each sample's channels are multiplied by the tint (white: none) and the opacity.
     static void over(const Source& src, std::uint32_t* dst, int dstStride, const PixelBox& area,
-                     const Affine& toSource, std::uint8_t opacity, bool smooth);
+                     const Affine& toSource, Color3B tint, std::uint8_t opacity, bool smooth);
 };
 
 }  // namespace e2d

@@ -10,6 +10,7 @@
 #include "engine/base/Log.h"
 #include "engine/render/AffineBlitter.h"
 #include "engine/render/FontSet.h"
+#include "engine/render/SpanBlitter.h"
 #include "engine/textures/Texture.h"
 
 namespace e2d {
@@ -256,7 +257,7 @@ void Canvas::composite(pixman_image* shape, bool shapeIsMask, pixman_image* othe
     pixman_image_set_transform(shape, nullptr);
 }
 
-void Canvas::drawTurned(pixman_image* img, const Affine& m, std::uint8_t opacity, bool smooth) {
+void Canvas::drawTurned(pixman_image* img, const Affine& m, Color3B tint, std::uint8_t opacity, bool smooth) {
     AffineBlitter::Source src;
     src.pixels = pixman_image_get_data(img);
     src.width = pixman_image_get_width(img);
@@ -283,7 +284,52 @@ void Canvas::drawTurned(pixman_image* img, const Affine& m, std::uint8_t opacity
                static_cast<float>(-(ia * m.tx + ic * m.ty)),
                static_cast<float>(-(ib * m.tx + id * m.ty))};
     settle(PixelBox());
-    AffineBlitter::over(src, surface_->data(), surface_->width(), area, inv, opacity, smooth);
+    AffineBlitter::over(src, surface_->data(), surface_->width(), area, inv, tint, opacity, smooth);
+    ++stats_.draws;
+}
+
+void Canvas::drawUpright(pixman_image* img, const Affine& m, const Rect& cover, Color3B tint,
+                         std::uint8_t opacity, bool smooth) {
+    SpanBlitter::Source src;
+    src.pixels = pixman_image_get_data(img);
+    src.width = pixman_image_get_width(img);
+    src.height = pixman_image_get_height(img);
+    src.stride = pixman_image_get_stride(img) / 4;
+    src.opaque = pixman_image_get_format(img) == PIXMAN_x8r8g8b8;
+    std::int32_t map[6];
+    PixelBox area;
+    if (unitLinear(m)) {
+        // At its own size: at the nearest whole pixel, as the plain copy puts it.
+        int ox = static_cast<int>(std::lround(m.tx)), oy = static_cast<int>(std::lround(m.ty));
+        area = PixelBox{ox, oy, ox + src.width, oy + src.height}.intersect(clip_);
+        const std::int32_t one = pixman_fixed_1;
+        map[0] = one;
+        map[1] = 0;
+        map[2] = -ox * one;
+        map[3] = 0;
+        map[4] = one;
+        map[5] = -oy * one;
+        smooth = false;
+    } else {
+        pixman_transform_t t;
+        if (!inverseTransform(m, t)) {
+            ++stats_.culled;
+            return;
+        }
+        area = deviceBox(cover, m);
+        map[0] = t.matrix[0][0];
+        map[1] = t.matrix[0][1];
+        map[2] = t.matrix[0][2];
+        map[3] = t.matrix[1][0];
+        map[4] = t.matrix[1][1];
+        map[5] = t.matrix[1][2];
+    }
+    if (area.empty()) {
+        ++stats_.culled;
+        return;
+    }
+    settle(src.opaque && opacity == 255 ? area : PixelBox());
+    spans_.over(src, surface_->data(), surface_->width(), area, map, tint, opacity, smooth);
     ++stats_.draws;
 }
 
@@ -375,33 +421,21 @@ void Canvas::drawTexture(const Texture& texture, const Rect& unitSrc, const Rect
         Size(std::min(static_cast<float>(sub.x1), src.maxX()) - static_cast<float>(sub.x0) - cover.minX(),
              std::min(static_cast<float>(sub.y1), src.maxY()) - static_cast<float>(sub.y0) - cover.minY());
 
-    pixman_image* img = textures_.image(texture, color, sub);
-    bool twoPass = false;
-    if (!img && color != Color3B::WHITE) {
-        img = textures_.image(texture, Color3B::WHITE, sub);
-        twoPass = true;
-    }
+    // One plain copy serves every tint: the tint is multiplied in per pixel as the picture goes down.
+    pixman_image* img = textures_.image(texture, Color3B::WHITE, sub);
     if (!img) return;
-    bool smooth = !texture.isAliased();
-    if (!twoPass && !unitLinear(m) && !(near(m.b, 0) && near(m.c, 0))) {
-        drawTurned(img, m, opacity, smooth);
-    } else if (!twoPass) {
-        if (unitLinear(m) || !drawScaled(texture, color, sub, m, cover, smooth, opacity)) {
-            pixman_image* mask = opacity == 255 ? nullptr : solid(static_cast<std::uint32_t>(opacity) << 24);
-            composite(img, false, mask, m, sub.width(), sub.height(), smooth, PIXMAN_OP_OVER, &cover);
-        }
+    const bool smooth = !texture.isAliased();
+    const bool tinted = color != Color3B::WHITE;
+    if (!unitLinear(m) && !(near(m.b, 0) && near(m.c, 0))) {
+        drawTurned(img, m, color, opacity, smooth);
+    } else if (!unitLinear(m) && !tinted && drawScaled(texture, color, sub, m, cover, smooth, opacity)) {
+        // From the copy kept scaled. A tinted picture is multiplied per pixel anyway, so a copy
+        // would spare it only the filtering: it is scaled as it goes down.
+    } else if (!tinted) {
+        pixman_image* mask = opacity == 255 ? nullptr : solid(static_cast<std::uint32_t>(opacity) << 24);
+        composite(img, false, mask, m, sub.width(), sub.height(), smooth, PIXMAN_OP_OVER, &cover);
     } else {
-        // dst = dst * (1 - a * opacity) + src * tint * opacity, in two exact passes.
-        ++stats_.twoPass;
-        pixman_image* fade = opacity == 255 ? nullptr : solid(static_cast<std::uint32_t>(opacity) << 24);
-        composite(img, false, fade, m, sub.width(), sub.height(), smooth, PIXMAN_OP_OUT_REVERSE, &cover);
-        pixman_color_t tint = pixmanColor(premultiplied(Color4B(color.r, color.g, color.b, 255), opacity));
-        pixman_image* channels = pixman_image_create_solid_fill(&tint);
-        if (channels) {
-            pixman_image_set_component_alpha(channels, 1);
-            composite(img, false, channels, m, sub.width(), sub.height(), smooth, PIXMAN_OP_ADD, &cover);
-            pixman_image_unref(channels);
-        }
+        drawUpright(img, m, cover, color, opacity, smooth);
     }
     if (texture.isPlaceholder() && !inLabel_ && sub.x0 == 0 && sub.y0 == 0 && sub.x1 == texture.width() &&
         sub.y1 == texture.height())

@@ -4,9 +4,11 @@
 // Every primitive draws nothing at opacity 0.
 //
 // Compositing is pixman's: an affine transform per picture, bilinear filtering (nearest for aliased
-// textures, and a plain copy for pictures at their own size, upright), the tint baked into a
-// cached premultiplied copy and the opacity as a mask, so one pass draws a picture. Turned pictures
-// go through AffineBlitter, which does the same several times faster than pixman's general path.
+// textures, and a plain copy for pictures at their own size, upright), one cached premultiplied
+// copy per texture and the opacity as a mask, so one pass draws a picture. A tint is multiplied in
+// per pixel as the picture goes down (SpanBlitter upright, AffineBlitter turned), so any number of
+// tints of a texture share its one copy. Turned pictures go through AffineBlitter, several times
+// faster than pixman's general path.
 // A still picture drawn upright at another size comes from a copy the store keeps scaled (the
 // same pixels, copied instead of filtered), and the frame's clear is left out under an opaque
 // first picture.
@@ -15,6 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/render/SpanBlitter.h"
 #include "engine/render/Surface.h"
 #include "engine/render/TextRasterizer.h"
 #include "engine/render/TextureStore.h"
@@ -58,7 +61,6 @@ class Canvas : public RenderContext {
     struct Stats {
         unsigned draws = 0;         // primitives that put pixels down
         unsigned culled = 0;        // primitives wholly outside the clip
-        unsigned twoPass = 0;       // tinted pictures drawn without a tinted copy
         unsigned copies = 0;        // scaled pictures drawn from a copy kept scaled
         unsigned long cleared = 0;  // pixels cleared for clearFirst
     };
@@ -82,12 +84,16 @@ class Canvas : public RenderContext {
     bool drawScaled(const Texture& texture, Color3B color, const PixelBox& sub, const Affine& m,
                     const Rect& cover, bool smooth, std::uint8_t opacity);
     // A turned picture through AffineBlitter.
-    void drawTurned(pixman_image* img, const Affine& m, std::uint8_t opacity, bool smooth);
+    void drawTurned(pixman_image* img, const Affine& m, Color3B tint, std::uint8_t opacity, bool smooth);
+    // An upright tinted picture, at its own size or scaled, through SpanBlitter.
+    void drawUpright(pixman_image* img, const Affine& m, const Rect& cover, Color3B tint,
+                     std::uint8_t opacity, bool smooth);
     void placeholderLabel(const Texture& texture, const Rect& dst, const Affine& world, Color3B color,
                           std::uint8_t opacity);
 
     TextureStore textures_;
     TextRasterizer texts_;
+    SpanBlitter spans_;
     Surface* surface_ = nullptr;
     Affine toPixels_;
     PixelBox bounds_;

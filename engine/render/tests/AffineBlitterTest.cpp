@@ -55,7 +55,8 @@ TEST(AffineBlitterTest, MatchesPixman) {
 
         std::vector<std::uint32_t> ours(static_cast<std::size_t>(W) * H, 0xff204060u), theirs = ours;
         AffineBlitter::Source src{source.data(), tw, th, tw, t.opaque};
-        AffineBlitter::over(src, ours.data(), W, PixelBox{0, 0, W, H}, inv, t.opacity, t.smooth);
+        AffineBlitter::over(src, ours.data(), W, PixelBox{0, 0, W, H}, inv, Color3B::WHITE, t.opacity,
+                            t.smooth);
 
         pixman_image_t* s = pixman_image_create_bits(PIXMAN_a8r8g8b8, tw, th, source.data(), tw * 4);
         pixman_image_t* d = pixman_image_create_bits(PIXMAN_a8r8g8b8, W, H, theirs.data(), W * 4);

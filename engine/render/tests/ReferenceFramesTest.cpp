@@ -76,6 +76,9 @@ struct Frame {
     // Builds the screen under root; the returned step changes it between frames (may be empty).
     std::function<std::function<void(int frame)>(Node* root)> build;
     int frames;
+    // Tints are multiplied in after filtering, where they were baked in before: their pictures
+    // may differ by this much (more where many overlap).
+    int rounding = 0;
 };
 
 // The splash's drawing: a 960 x 640 background stretched over the wider design, a 360 x 240 car
@@ -239,9 +242,9 @@ TEST_F(ReferenceFramesTest, FramesMatchTheirReferences) {
         {"splash_still", 1136, 640, 1136, 640, [](Node* root) { return splash(root, 0); }, 3},
         {"splash_swayed", 1136, 640, 1136, 640, [](Node* root) { return splash(root, 7); }, 3},
         {"splash_swayed_1080p", 1920, 1080, 1136, 640, [](Node* root) { return splash(root, 40); }, 2},
-        {"mixed", 250, 150, 200, 160, [](Node* root) { return mixed(root); }, 3},
-        {"tinted_scaled", 300, 180, 200, 120, [](Node* root) { return tintedScaled(root); }, 3},
-        {"particles", 400, 240, 320, 192, [](Node* root) { return particles(root); }, 4},
+        {"mixed", 250, 150, 200, 160, [](Node* root) { return mixed(root); }, 3, 1},
+        {"tinted_scaled", 300, 180, 200, 120, [](Node* root) { return tintedScaled(root); }, 3, 3},
+        {"particles", 400, 240, 320, 192, [](Node* root) { return particles(root); }, 4, 4},
     };
     const bool refresh = std::getenv("E2D_RENDER_REFRESH") != nullptr;
     for (const Frame& f : frames) {
@@ -275,7 +278,7 @@ TEST_F(ReferenceFramesTest, FramesMatchTheirReferences) {
                 for (int x = 0; x < shot.width(); ++x) {
                     Color4B a = shot.at(x, y), b = want.at(x, y);
                     int d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
-                    if (d == 0) continue;
+                    if (d <= f.rounding) continue;
                     if (differing++ == 0) {
                         firstX = x;
                         firstY = y;

@@ -1,0 +1,194 @@
+#include "engine/render/SpanBlitter.h"
+
+#include <algorithm>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace e2d {
+
+namespace {
+
+// x * y / 255, rounded, for x, y in 0..255.
+inline std::uint32_t mul255(std::uint32_t x, std::uint32_t y) {
+    std::uint32_t t = x * y + 128;
+    return (t + (t >> 8)) >> 8;
+}
+
+// The fixed-point sample of the first pixel as the compositor finds it: the pixel's centre through
+// the map, rounded to 16.16.
+inline std::int64_t startOf(std::int32_t scale, std::int32_t offset, int at) {
+    const std::int64_t centre = (static_cast<std::int64_t>(at) << 16) + 0x8000;
+    return ((static_cast<std::int64_t>(scale) * centre + 0x8000) >> 16) + offset;
+}
+
+inline int clampTo(std::int64_t v, int size) {
+    return v < 0 ? 0 : v >= size ? size - 1 : static_cast<int>(v);
+}
+
+// The tint times the opacity as 16-bit fractions (b, g, r, a): a channel c comes out as
+// c * k / 65536, which is c * tint * opacity / 255 / 255 to within a 256th.
+struct Factors {
+    std::uint16_t k[4];
+    bool plain;
+    Factors(Color3B tint, std::uint8_t opacity) {
+        const std::uint32_t t[4] = {tint.b, tint.g, tint.r, 255};
+        for (int i = 0; i < 4; ++i) {
+            std::uint64_t f = (static_cast<std::uint64_t>(t[i]) * opacity * 65536 + 32512) / 65025;
+            k[i] = static_cast<std::uint16_t>(std::min<std::uint64_t>(f, 65535));
+        }
+        plain = tint == Color3B::WHITE && opacity == 255;
+    }
+};
+
+// One channel (0..255 << 7) tinted and rounded to 0..255.
+inline std::uint32_t finishChannel(std::uint32_t v7, std::uint32_t k, bool plain) {
+    if (!plain) v7 = (v7 * k) >> 16;
+    return (v7 + 64) >> 7;
+}
+
+#if defined(__SSE2__)
+// Every lane times its multiplier / 255, rounded.
+inline __m128i times(__m128i v, __m128i mul) {
+    v = _mm_add_epi16(_mm_mullo_epi16(v, mul), _mm_set1_epi16(128));
+    return _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), 8);
+}
+
+// Source pixels s (premultiplied, 16-bit lanes) laid over the destination pixels d.
+inline __m128i overLanes(__m128i s, __m128i d) {
+    __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xff), 0xff);
+    return _mm_add_epi16(s, times(d, _mm_sub_epi16(_mm_set1_epi16(255), alpha)));
+}
+
+// Lanes holding channels << 7, tinted and rounded to 0..255.
+inline __m128i finish(__m128i v7, __m128i k, bool plain) {
+    if (!plain) v7 = _mm_mulhi_epu16(v7, k);
+    return _mm_srli_epi16(_mm_add_epi16(v7, _mm_set1_epi16(64)), 7);
+}
+
+inline __m128i pair(std::uint32_t a, std::uint32_t b) {
+    return _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(a)), _mm_cvtsi32_si128(static_cast<int>(b)));
+}
+
+// One pixel's bilinear sample, its channels << 7 in four 32-bit lanes: the rows blended with 7-bit
+// weights in 16-bit lanes, then the columns with a multiply-add, as the compositor does it.
+inline __m128i sample7(std::uint32_t tl, std::uint32_t tr, std::uint32_t bl, std::uint32_t br, __m128i wyTop,
+                       __m128i wyBottom, std::uint32_t wx) {
+    const __m128i zero = _mm_setzero_si128();
+    __m128i top = _mm_unpacklo_epi8(pair(tl, tr), zero), bottom = _mm_unpacklo_epi8(pair(bl, br), zero);
+    __m128i vert = _mm_add_epi16(_mm_mullo_epi16(top, wyTop), _mm_mullo_epi16(bottom, wyBottom));
+    __m128i paired = _mm_unpacklo_epi16(vert, _mm_srli_si128(vert, 8));
+    __m128i h = _mm_madd_epi16(paired, _mm_set1_epi32(static_cast<int>((wx << 16) | (128 - wx))));
+    // Whole values, as the compositor's filter leaves them, before the tint.
+    return _mm_slli_epi32(_mm_srli_epi32(h, 14), 7);
+}
+#endif
+
+}  // namespace
+
+void SpanBlitter::over(const Source& src, std::uint32_t* dst, int dstStride, const PixelBox& area,
+                       const std::int32_t map[6], Color3B tint, std::uint8_t opacity, bool smooth) {
+    if (area.empty() || opacity == 0 || src.width <= 0 || src.height <= 0 || !src.pixels) return;
+    const int n = area.width();
+    left_.resize(static_cast<std::size_t>(n));
+    right_.resize(static_cast<std::size_t>(n));
+    weight_.resize(static_cast<std::size_t>(n));
+    // Bilinear samples sit half a texel before the texel's centre; nearest ones just below it.
+    const std::int64_t shift = smooth ? 0x8000 : 1;
+    bool filtered = false;
+    {
+        std::int64_t u = startOf(map[0], map[2], area.x0) - shift;
+        for (int i = 0; i < n; ++i, u += map[0]) {
+            const std::int64_t whole = u >> 16;
+            const std::uint32_t w = smooth ? static_cast<std::uint32_t>((u >> 9) & 0x7f) : 0;
+            left_[i] = clampTo(whole, src.width);
+            right_[i] = w ? clampTo(whole + 1, src.width) : left_[i];
+            weight_[i] = static_cast<std::uint16_t>(w);
+            filtered = filtered || w != 0;
+        }
+    }
+    const Factors f(tint, opacity);
+    // Nothing shows through an opaque picture at full opacity: its pixels are written.
+    const bool write = src.opaque && opacity == 255;
+    const bool contiguous = !filtered && left_[n - 1] - left_[0] == n - 1;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i kv =
+        _mm_set_epi16(static_cast<short>(f.k[3]), static_cast<short>(f.k[2]), static_cast<short>(f.k[1]),
+                      static_cast<short>(f.k[0]), static_cast<short>(f.k[3]), static_cast<short>(f.k[2]),
+                      static_cast<short>(f.k[1]), static_cast<short>(f.k[0]));
+#endif
+    const std::size_t stride = static_cast<std::size_t>(src.stride);
+    std::int64_t v = startOf(map[4], map[5], area.y0) - shift;
+    for (int y = area.y0; y < area.y1; ++y, v += map[4]) {
+        const std::int64_t whole = v >> 16;
+        const std::uint32_t wy = smooth ? static_cast<std::uint32_t>((v >> 9) & 0x7f) : 0;
+        const std::uint32_t* top = src.pixels + static_cast<std::size_t>(clampTo(whole, src.height)) * stride;
+        const std::uint32_t* bottom =
+            wy ? src.pixels + static_cast<std::size_t>(clampTo(whole + 1, src.height)) * stride : top;
+        std::uint32_t* out = dst + static_cast<std::size_t>(y) * dstStride + area.x0;
+        int x = 0;
+#if defined(__SSE2__)
+        if (contiguous && !wy) {
+            // At its own size (or moved by whole pixels): rows read straight.
+            const std::uint32_t* from = top + left_[0];
+            if (write && f.plain) {
+                std::memcpy(out, from, static_cast<std::size_t>(n) * 4);
+                continue;
+            }
+            for (; x + 4 <= n; x += 4) {
+                __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x));
+                if (!write && _mm_movemask_epi8(_mm_cmpeq_epi32(s, zero)) == 0xffff) continue;
+                __m128i lo = finish(_mm_slli_epi16(_mm_unpacklo_epi8(s, zero), 7), kv, f.plain);
+                __m128i hi = finish(_mm_slli_epi16(_mm_unpackhi_epi8(s, zero), 7), kv, f.plain);
+                if (!write) {
+                    __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + x));
+                    lo = overLanes(lo, _mm_unpacklo_epi8(d, zero));
+                    hi = overLanes(hi, _mm_unpackhi_epi8(d, zero));
+                }
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(lo, hi));
+            }
+        } else {
+            const __m128i wyTop = _mm_set1_epi16(static_cast<short>(128 - wy));
+            const __m128i wyBottom = _mm_set1_epi16(static_cast<short>(wy));
+            for (; x + 2 <= n; x += 2) {
+                const int la = left_[x], ra = right_[x], lb = left_[x + 1], rb = right_[x + 1];
+                const std::uint32_t tla = top[la], tra = top[ra], tlb = top[lb], trb = top[rb];
+                const std::uint32_t bla = bottom[la], bra = bottom[ra], blb = bottom[lb], brb = bottom[rb];
+                if (!write && (tla | tra | tlb | trb | bla | bra | blb | brb) == 0) continue;
+                __m128i a = sample7(tla, tra, bla, bra, wyTop, wyBottom, weight_[x]);
+                __m128i b = sample7(tlb, trb, blb, brb, wyTop, wyBottom, weight_[x + 1]);
+                __m128i s = finish(_mm_packs_epi32(a, b), kv, f.plain);
+                if (!write)
+                    s = overLanes(s, _mm_unpacklo_epi8(
+                                         _mm_loadl_epi64(reinterpret_cast<const __m128i*>(out + x)), zero));
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(s, s));
+            }
+        }
+#endif
+        for (; x < n; ++x) {
+            const std::uint32_t tl = top[left_[x]], tr = top[right_[x]], bl = bottom[left_[x]],
+                                br = bottom[right_[x]];
+            const std::uint32_t wx = weight_[x];
+            std::uint32_t ch[4];
+            for (int c = 0; c < 4; ++c) {
+                auto at = [c](std::uint32_t p) { return (p >> (8 * c)) & 0xff; };
+                const std::uint32_t l = at(tl) * (128 - wy) + at(bl) * wy,
+                                    r = at(tr) * (128 - wy) + at(br) * wy;
+                ch[c] = finishChannel(((l * (128 - wx) + r * wx) >> 14) << 7, f.k[c], f.plain);
+            }
+            if (!write && (ch[0] | ch[1] | ch[2] | ch[3]) == 0) continue;
+            const std::uint32_t d = out[x], keep = 255 - ch[3];
+            std::uint32_t p = 0;
+            for (int c = 0; c < 4; ++c) {
+                const std::uint32_t o = write ? ch[c] : ch[c] + mul255((d >> (8 * c)) & 0xff, keep);
+                p |= std::min(o, 255u) << (8 * c);
+            }
+            out[x] = p;
+        }
+    }
+}
+
+}  // namespace e2d
