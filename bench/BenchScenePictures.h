@@ -23,7 +23,7 @@ struct Lcg {
     int range(int lo, int hi) { return lo + static_cast<int>(next() >> 8) % (hi - lo + 1); }
 };
 
-std::vector<Pic> benchPictures(int count, bool rotated) {
+inline std::vector<Pic> benchPictures(int count, bool rotated) {
     Lcg rng{20240304u};
     std::vector<Pic> pics;
     for (int i = 0; i < count; ++i) {
@@ -43,8 +43,20 @@ std::vector<Pic> benchPictures(int count, bool rotated) {
     return pics;
 }
 
+// SDL2's kind of scene: the same 300 pictures (places, tints, opacity), none turned, drawn from four
+// shared textures, picture i from texture i % 4 at that texture's own size.
+constexpr int kSharedTextures = 4;
+inline std::vector<Pic> sharedTexturePictures(int count) {
+    std::vector<Pic> pics = benchPictures(count, false);
+    for (std::size_t i = 0; i < pics.size(); ++i) {
+        pics[i].w = pics[i % kSharedTextures].w;
+        pics[i].h = pics[i % kSharedTextures].h;
+    }
+    return pics;
+}
+
 // Straight RGBA: a colour ramp with a soft round edge.
-void fillPicture(int index, int w, int h, std::vector<std::uint8_t>& rgba) {
+inline void fillPicture(int index, int w, int h, std::vector<std::uint8_t>& rgba) {
     rgba.resize(static_cast<std::size_t>(w) * h * 4);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {

@@ -1,12 +1,13 @@
 // The hall as the child plays it, reached from the title with the first-time guide done: a frame
 // step with a car waiting at its station, the menu and the hint overlay (goal: 100 µs or less), and
-// showing the hall again after a station (goal: 1 ms or less).
+// showing the hall again after a station (goal: 1 ms or less); the hall drawn at three frames.
 
 #include <benchmark/benchmark.h>
 
 #include "app/TandrelEntry.h"
 #include "engine/base/Log.h"
 #include "engine/base/Notifications.h"
+#include "engine/render/SoftwareRenderer.h"
 #include "game/GameScene.h"
 #include "game/HallForm.h"
 #include "hosts/headless/HeadlessHost.h"
@@ -57,6 +58,35 @@ void BM_HallFrameWithCar(benchmark::State& state) {
     for (auto _ : state) host.step();
 }
 BENCHMARK(BM_HallFrameWithCar)->Unit(benchmark::kMicrosecond);
+
+// The same hall drawn, with the drawn pictures of the build tree's pack, at the device frame in
+// Args. Only the drawing is timed.
+void BM_HallDraw(benchmark::State& state) {
+    e2d::LogCapture::setEcho(false);
+    e2d::host::BootOptions options = guideDone();
+    options.frameSize = e2d::Size(static_cast<float>(state.range(0)), static_cast<float>(state.range(1)));
+    e2d::host::HeadlessHost host([] { tandrelEntry(nullptr); }, options);
+    if (!toHallWithCar(host)) {
+        state.SkipWithError("no hall with a car: asset pack or tables not found");
+        return;
+    }
+    e2d::SoftwareRenderer& renderer = host.renderer();
+    renderer.renderFrame();
+    for (auto _ : state) {
+        state.PauseTiming();
+        host.step();
+        state.ResumeTiming();
+        renderer.renderFrame();
+    }
+    state.counters["draws"] = renderer.stats().draws;
+    state.counters["copies"] = renderer.stats().copies;
+    state.counters["cleared_px"] = static_cast<double>(renderer.stats().cleared);
+}
+BENCHMARK(BM_HallDraw)
+    ->Args({1136, 640})
+    ->Args({1920, 1080})
+    ->Args({2960, 1440})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_HallShownAgainAfterStation(benchmark::State& state) {
     e2d::LogCapture::setEcho(false);

@@ -81,6 +81,62 @@ void prepare(const std::vector<Pic>& pics, std::vector<Prepared>& out) {
     }
 }
 
+// The same pictures fitted to a frame as the game fits its design (scale k, offset ox, oy): every
+// one scaled, bilinear, through its transform.
+void prepareFitted(const std::vector<Pic>& pics, std::vector<Prepared>& out, double k, double ox, double oy) {
+    prepare(pics, out);
+    for (std::size_t i = 0; i < pics.size(); ++i) {
+        const Pic& p = pics[i];
+        Prepared& q = out[i];
+        float cx = p.x, cy = static_cast<float>(kH) - p.y;
+        double t = p.rotation * M_PI / 180, cs = std::cos(t), sn = std::sin(t);
+        // Picture -> design: turn about its centre (upright: its whole-pixel corner); design -> frame.
+        double ia = cs / k, ib = -sn / k, ic = sn / k, id = cs / k;
+        double px, py;
+        if (p.rotation == 0) {
+            px = static_cast<int>(cx) - p.w / 2;
+            py = static_cast<int>(cy) - p.h / 2;
+            ia = 1 / k;
+            ib = ic = 0;
+            id = 1 / k;
+        } else {
+            px = cx;
+            py = cy;
+        }
+        // Frame point f -> design d = (f - o) / k -> picture.
+        double dx0 = -ox / k, dy0 = -oy / k;
+        double tx, ty;
+        if (p.rotation == 0) {
+            tx = dx0 - px;
+            ty = dy0 - py;
+        } else {
+            tx = p.w / 2.0 + (cs * (dx0 - px) + sn * (dy0 - py));
+            ty = p.h / 2.0 + (-sn * (dx0 - px) + cs * (dy0 - py));
+        }
+        pixman_transform_t& m = q.transform;
+        m.matrix[0][0] = pixman_double_to_fixed(ia);
+        m.matrix[0][1] = pixman_double_to_fixed(ic);
+        m.matrix[0][2] = pixman_double_to_fixed(tx);
+        m.matrix[1][0] = pixman_double_to_fixed(ib);
+        m.matrix[1][1] = pixman_double_to_fixed(id);
+        m.matrix[1][2] = pixman_double_to_fixed(ty);
+        m.matrix[2][0] = m.matrix[2][1] = 0;
+        m.matrix[2][2] = pixman_fixed_1;
+        q.turned = true;  // drawn through its transform
+        double half = p.rotation == 0 ? 0 : std::sqrt(p.w * p.w + p.h * p.h) / 2;
+        if (p.rotation == 0) {
+            q.dstX = static_cast<int>(std::floor(px * k + ox));
+            q.dstY = static_cast<int>(std::floor(py * k + oy));
+            q.boxW = static_cast<int>(std::ceil(p.w * k)) + 1;
+            q.boxH = static_cast<int>(std::ceil(p.h * k)) + 1;
+        } else {
+            q.dstX = static_cast<int>(std::floor((cx - half) * k + ox));
+            q.dstY = static_cast<int>(std::floor((cy - half) * k + oy));
+            q.boxW = q.boxH = static_cast<int>(std::ceil(2 * half * k)) + 1;
+        }
+    }
+}
+
 void release(std::vector<Prepared>& pics) {
     for (Prepared& q : pics) {
         pixman_image_unref(q.image);
@@ -88,10 +144,10 @@ void release(std::vector<Prepared>& pics) {
     }
 }
 
-void composite(pixman_image_t* frame, const std::vector<Prepared>& pics) {
+void composite(pixman_image_t* frame, const std::vector<Prepared>& pics, int frameW = kW, int frameH = kH) {
     for (const Prepared& q : pics) {
         int x0 = std::max(0, q.dstX), y0 = std::max(0, q.dstY);
-        int x1 = std::min(kW, q.dstX + q.boxW), y1 = std::min(kH, q.dstY + q.boxH);
+        int x1 = std::min(frameW, q.dstX + q.boxW), y1 = std::min(frameH, q.dstY + q.boxH);
         if (x1 <= x0 || y1 <= y0) continue;
         if (q.turned) {
             pixman_image_set_transform(q.image, &q.transform);
@@ -130,6 +186,28 @@ BENCHMARK(BM_PixmanReference)
     ->Args({0, 100})
     ->Args({0, 600})
     ->Unit(benchmark::kMillisecond);
+
+// Fitted to 1920 x 1080 as the game fits its 1136 x 640 design (scale 1.6875, centred). Arg: every
+// fifth picture turned (0/1).
+void BM_PixmanReferenceFitted(benchmark::State& state) {
+    const int fw = 1920, fh = 1080;
+    const double k = std::min(fw / static_cast<double>(kW), fh / static_cast<double>(kH));
+    const double ox = (fw - kW * k) / 2, oy = (fh - kH * k) / 2;
+    std::vector<std::uint32_t> framebuffer(static_cast<std::size_t>(fw) * fh);
+    pixman_image_t* frame = pixman_image_create_bits(PIXMAN_a8r8g8b8, fw, fh, framebuffer.data(), fw * 4);
+    std::vector<Prepared> pics;
+    prepareFitted(benchPictures(300, state.range(0) != 0), pics, k, ox, oy);
+    pixman_color_t black{0, 0, 0, 0xffff};
+    pixman_box32_t all{0, 0, fw, fh};
+    for (auto _ : state) {
+        pixman_image_fill_boxes(PIXMAN_OP_SRC, frame, &black, 1, &all);
+        composite(frame, pics, fw, fh);
+        benchmark::DoNotOptimize(framebuffer.data());
+    }
+    release(pics);
+    pixman_image_unref(frame);
+}
+BENCHMARK(BM_PixmanReferenceFitted)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

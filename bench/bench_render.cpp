@@ -141,6 +141,43 @@ BENCHMARK(BM_BenchScene)
     ->Args({1, 1})
     ->Unit(benchmark::kMillisecond);
 
+// SDL2's kind of scene (bench_sdl_reference): the 300 pictures from four shared textures, each with
+// its own tint and opacity. Args: the frame (the design's own, and fitted to 1080p).
+void BM_SharedTextures(benchmark::State& state) {
+    e2d::LogCapture::setEcho(false);
+    e2d::Ref<e2d::Node> root(e2d::Node::create());
+    const std::vector<Pic> pics = bench_scene::sharedTexturePictures(300);
+    std::vector<e2d::Texture*> textures;
+    std::vector<std::uint8_t> rgba;
+    for (int i = 0; i < bench_scene::kSharedTextures; ++i) {
+        fillPicture(i, pics[static_cast<std::size_t>(i)].w, pics[static_cast<std::size_t>(i)].h, rgba);
+        textures.push_back(e2d::Texture::create(pics[static_cast<std::size_t>(i)].w,
+                                                pics[static_cast<std::size_t>(i)].h, rgba));
+    }
+    for (std::size_t i = 0; i < pics.size(); ++i) {
+        const Pic& p = pics[i];
+        e2d::Sprite* s = e2d::Sprite::createWithTexture(textures[i % bench_scene::kSharedTextures]);
+        int left = static_cast<int>(p.x) - p.w / 2;
+        int top = static_cast<int>(static_cast<float>(kH) - p.y) - p.h / 2;
+        s->setAnchor(e2d::Vec2(0, 0));
+        s->setPosition(static_cast<float>(left), static_cast<float>(kH - top - p.h));
+        s->setColor(e2d::Color3B(p.r, p.g, p.b));
+        s->setOpacity(p.opacity);
+        root->addChild(s);
+    }
+    e2d::Ref<e2d::View> view(viewOf(static_cast<int>(state.range(0)), static_cast<int>(state.range(1))));
+    e2d::AutoreleasePool::drain();
+    e2d::SoftwareRenderer renderer;
+    renderer.render(root.get(), view.get());
+    renderer.render(root.get(), view.get());
+    for (auto _ : state) {
+        renderer.render(root.get(), view.get());
+        benchmark::DoNotOptimize(renderer.pixels());
+    }
+    state.counters["MB_held"] = static_cast<double>(renderer.bytes()) / (1024 * 1024);
+}
+BENCHMARK(BM_SharedTextures)->Args({kW, kH})->Args({1920, 1080})->Unit(benchmark::kMillisecond);
+
 // Growth with the number of pictures (no turns, no texts; the reference has 100, 300 and 600).
 void BM_PictureCount(benchmark::State& state) {
     drawScene(state, static_cast<int>(state.range(0)), false, false, kW, kH);
@@ -168,6 +205,13 @@ BENCHMARK(BM_FrameSize)
     ->Args({2560, 1440, 0})
     ->Args({1920, 1080, 1})
     ->Unit(benchmark::kMillisecond);
+
+// The benchmark scene without texts fitted to 1080p, beside bench_pixman_reference's fitted run.
+// Args: every fifth turned (0/1).
+void BM_BenchSceneFitted(benchmark::State& state) {
+    drawScene(state, 300, state.range(0) != 0, false, 1920, 1080);
+}
+BENCHMARK(BM_BenchSceneFitted)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The real splash screen, its loop running between frames (the frame steps are not timed).
 void BM_Splash(benchmark::State& state) {

@@ -1,6 +1,7 @@
 // The washing station as the child plays it, reached from the hall with its first car: a frame
 // step while a placed polisher works on the car (goal: 150 µs or less), and building the station
-// (layout, car picture, list) with its pictures loaded afresh (goal: 5 ms or less).
+// (layout, car picture, list) with its pictures loaded afresh (goal: 5 ms or less of wall time);
+// the same frame drawn with a tool working (goals: 1.5 ms at 1136 x 640, 8 ms at 2960 x 1440).
 
 #include <benchmark/benchmark.h>
 
@@ -13,6 +14,7 @@
 #include "data/Props.h"
 #include "engine/base/Log.h"
 #include "engine/base/Notifications.h"
+#include "engine/render/SoftwareRenderer.h"
 #include "game/CarRender.h"
 #include "game/GameScene.h"
 #include "game/HallForm.h"
@@ -121,6 +123,53 @@ void BM_SprayFramePolishing(benchmark::State& state) {
     for (auto _ : state) host.step();
 }
 BENCHMARK(BM_SprayFramePolishing)->Unit(benchmark::kMicrosecond);
+
+// The same scene drawn: the station's drawn pictures (the build tree's pack), its steam and the
+// polisher working, at the device frame in Args. Only the drawing is timed.
+void BM_SprayDrawPolishing(benchmark::State& state) {
+    e2d::LogCapture::setEcho(false);
+    e2d::host::BootOptions options = guideDone();
+    options.frameSize = e2d::Size(static_cast<float>(state.range(0)), static_cast<float>(state.range(1)));
+    HeadlessHost host([] { tandrelEntry(nullptr); }, options);
+    GameScene* scene = toHallWithCar(host);
+    if (!scene) {
+        state.SkipWithError("no hall with a car: asset pack or tables not found");
+        return;
+    }
+    for (Car* car : ItemList::getInstance()->getCarList()) car->setBlotRange({0, 0});
+    ItemList::getInstance()->getPropsByID(8)->setSustain(1000000);
+    scene->showWinForm(WINDOW_ID_SPRAY);
+    host.advance(2.0 + 1.2);
+    SprayForm* station = spray();
+    if (!station || !station->carPicture()) {
+        state.SkipWithError("no washing station with its car");
+        return;
+    }
+    useTool(host, entryOf(station, 2), nullptr);
+    useTool(host, entryOf(station, 4), nullptr);
+    const Vec2 car = HeadlessHost::worldPosition(station->carPicture());
+    useTool(host, entryOf(station, 8), &car);
+    if (station->phase() != 3 || !station->isBusy()) {
+        state.SkipWithError("the polisher does not work on the car");
+        return;
+    }
+    e2d::SoftwareRenderer& renderer = host.renderer();
+    renderer.renderFrame();
+    for (auto _ : state) {
+        state.PauseTiming();
+        host.step();
+        state.ResumeTiming();
+        renderer.renderFrame();
+    }
+    state.counters["draws"] = renderer.stats().draws;
+    state.counters["copies"] = renderer.stats().copies;
+    state.counters["cleared_px"] = static_cast<double>(renderer.stats().cleared);
+}
+BENCHMARK(BM_SprayDrawPolishing)
+    ->Args({1136, 640})
+    ->Args({1920, 1080})
+    ->Args({2960, 1440})
+    ->Unit(benchmark::kMillisecond);
 
 void sprayBuild(benchmark::State& state, const std::string& root) {
     e2d::LogCapture::setEcho(false);

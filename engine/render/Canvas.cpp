@@ -88,6 +88,8 @@ void Canvas::begin(Surface& surface, const Affine& toPixels) {
 
 void Canvas::begin(Surface& surface, const Affine& toPixels, const PixelBox& clip) {
     surface_ = surface.empty() ? nullptr : &surface;
+    textures_.setFrameBytes(static_cast<std::size_t>(surface.width()) *
+                            static_cast<std::size_t>(surface.height()) * 4);
     toPixels_ = toPixels;
     bounds_ = PixelBox();
     bounds_.x1 = surface.width();
@@ -101,6 +103,7 @@ void Canvas::begin(Surface& surface, const Affine& toPixels, const PixelBox& cli
 void Canvas::clearFirst(Color4B color) {
     if (!surface_) return;
     clearPending_ = true;
+    clearIsFill_ = false;
     clearValue_ = premultiply(color);
 }
 
@@ -111,7 +114,9 @@ void Canvas::settle(const PixelBox& covered) {
     auto fill = [this](const PixelBox& b) {
         if (b.empty()) return;
         surface_->fill(b, clearValue_);
-        stats_.cleared += static_cast<unsigned long>(b.width()) * static_cast<unsigned long>(b.height());
+        // A fill standing in for the clear is the fill's own pixels.
+        if (!clearIsFill_)
+            stats_.cleared += static_cast<unsigned long>(b.width()) * static_cast<unsigned long>(b.height());
     };
     if (c.empty()) {
         fill(bounds_);
@@ -357,11 +362,26 @@ bool Canvas::drawScaled(const Texture& texture, Color3B color, const PixelBox& s
     mapping.map = {t.matrix[0][0], t.matrix[0][1], static_cast<std::int32_t>(tx),
                    t.matrix[1][0], t.matrix[1][1], static_cast<std::int32_t>(ty)};
     mapping.smooth = smooth;
+    // A tinted picture's copy holds SpanBlitter's samples of the plain picture, which it tints as
+    // it lays them down: every tint shares it, and the pixels are those of drawing it directly.
+    const bool tinted = color != Color3B::WHITE;
+    mapping.ownFilter = tinted;
     bool opaque = false;
-    pixman_image* copy = textures_.scaled(texture, color, mapping, opaque);
+    pixman_image* copy = textures_.scaled(texture, Color3B::WHITE, mapping, opaque);
     if (!copy) return false;
     const int sx = area.x0 - full.x0, sy = area.y0 - full.y0;
-    if (opaque && opacity == 255) {
+    if (tinted) {
+        settle(opaque && opacity == 255 ? area : PixelBox());
+        SpanBlitter::Source src;
+        src.pixels = pixman_image_get_data(copy);
+        src.width = pixman_image_get_width(copy);
+        src.height = pixman_image_get_height(copy);
+        src.stride = pixman_image_get_stride(copy) / 4;
+        src.opaque = opaque;
+        const std::int32_t one = pixman_fixed_1;
+        const std::int32_t map[6] = {one, 0, -full.x0 * one, 0, one, -full.y0 * one};
+        spans_.over(src, surface_->data(), surface_->width(), area, map, color, opacity, false);
+    } else if (opaque && opacity == 255) {
         // Laid over anything, an opaque pixel is itself: rows copied.
         settle(area);
         const std::uint32_t* from = pixman_image_get_data(copy);
@@ -428,9 +448,8 @@ void Canvas::drawTexture(const Texture& texture, const Rect& unitSrc, const Rect
     const bool tinted = color != Color3B::WHITE;
     if (!unitLinear(m) && !(near(m.b, 0) && near(m.c, 0))) {
         drawTurned(img, m, color, opacity, smooth);
-    } else if (!unitLinear(m) && !tinted && drawScaled(texture, color, sub, m, cover, smooth, opacity)) {
-        // From the copy kept scaled. A tinted picture is multiplied per pixel anyway, so a copy
-        // would spare it only the filtering: it is scaled as it goes down.
+    } else if (!unitLinear(m) && drawScaled(texture, color, sub, m, cover, smooth, opacity)) {
+        // From the copy kept scaled.
     } else if (!tinted) {
         pixman_image* mask = opacity == 255 ? nullptr : solid(static_cast<std::uint32_t>(opacity) << 24);
         composite(img, false, mask, m, sub.width(), sub.height(), smooth, PIXMAN_OP_OVER, &cover);
@@ -476,6 +495,15 @@ void Canvas::fillRect(const Rect& dst, const Affine& world, Color4B color) {
         PixelBox b = deviceBox(dst, m);
         if (b.empty()) {
             ++stats_.culled;
+            return;
+        }
+        if (clearPending_ && color.a == 255 && b.x0 <= 0 && b.y0 <= 0 && b.x1 >= bounds_.x1 &&
+            b.y1 >= bounds_.y1) {
+            // An opaque fill of the whole frame before anything else becomes the clear: an opaque
+            // full-screen picture laid over it next spares both.
+            clearValue_ = p;
+            clearIsFill_ = true;
+            ++stats_.draws;
             return;
         }
         settle(color.a == 255 ? b : PixelBox());

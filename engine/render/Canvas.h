@@ -11,7 +11,8 @@
 // faster than pixman's general path.
 // A still picture drawn upright at another size comes from a copy the store keeps scaled (the
 // same pixels, copied instead of filtered), and the frame's clear is left out under an opaque
-// first picture.
+// first picture; an opaque fill of the whole frame drawn first takes the clear's place, so a
+// full-screen picture over it spares both.
 
 #include <cstdint>
 #include <unordered_map>
@@ -101,6 +102,7 @@ class Canvas : public RenderContext {
     std::vector<PixelBox> clips_;
     std::unordered_map<std::uint32_t, pixman_image*> solids_;
     bool clearPending_ = false;
+    bool clearIsFill_ = false;  // the pending clear is an opaque full-frame fill's
     std::uint32_t clearValue_ = 0;
     bool warnedPop_ = false;
     bool inLabel_ = false;

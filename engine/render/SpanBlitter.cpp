@@ -49,6 +49,17 @@ inline std::uint32_t finishChannel(std::uint32_t v7, std::uint32_t k, bool plain
     return (v7 + 64) >> 7;
 }
 
+// Channels (b, g, r, a), premultiplied, laid over d (or written).
+inline std::uint32_t overPixel(const std::uint32_t ch[4], std::uint32_t d, bool write) {
+    const std::uint32_t keep = 255 - ch[3];
+    std::uint32_t p = 0;
+    for (int c = 0; c < 4; ++c) {
+        const std::uint32_t o = write ? ch[c] : ch[c] + mul255((d >> (8 * c)) & 0xff, keep);
+        p |= std::min(o, 255u) << (8 * c);
+    }
+    return p;
+}
+
 #if defined(__SSE2__)
 // Every lane times its multiplier / 255, rounded.
 inline __m128i times(__m128i v, __m128i mul) {
@@ -68,28 +79,13 @@ inline __m128i finish(__m128i v7, __m128i k, bool plain) {
     return _mm_srli_epi16(_mm_add_epi16(v7, _mm_set1_epi16(64)), 7);
 }
 
-inline __m128i pair(std::uint32_t a, std::uint32_t b) {
-    return _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(a)), _mm_cvtsi32_si128(static_cast<int>(b)));
-}
-
-// One pixel's bilinear sample, its channels << 7 in four 32-bit lanes: the rows blended with 7-bit
-// weights in 16-bit lanes, then the columns with a multiply-add, as the compositor does it.
-inline __m128i sample7(std::uint32_t tl, std::uint32_t tr, std::uint32_t bl, std::uint32_t br, __m128i wyTop,
-                       __m128i wyBottom, std::uint32_t wx) {
-    const __m128i zero = _mm_setzero_si128();
-    __m128i top = _mm_unpacklo_epi8(pair(tl, tr), zero), bottom = _mm_unpacklo_epi8(pair(bl, br), zero);
-    __m128i vert = _mm_add_epi16(_mm_mullo_epi16(top, wyTop), _mm_mullo_epi16(bottom, wyBottom));
-    __m128i paired = _mm_unpacklo_epi16(vert, _mm_srli_si128(vert, 8));
-    __m128i h = _mm_madd_epi16(paired, _mm_set1_epi32(static_cast<int>((wx << 16) | (128 - wx))));
-    // Whole values, as the compositor's filter leaves them, before the tint.
-    return _mm_slli_epi32(_mm_srli_epi32(h, 14), 7);
-}
 #endif
 
 }  // namespace
 
 void SpanBlitter::over(const Source& src, std::uint32_t* dst, int dstStride, const PixelBox& area,
-                       const std::int32_t map[6], Color3B tint, std::uint8_t opacity, bool smooth) {
+                       const std::int32_t map[6], Color3B tint, std::uint8_t opacity, bool smooth,
+                       bool replace) {
     if (area.empty() || opacity == 0 || src.width <= 0 || src.height <= 0 || !src.pixels) return;
     const int n = area.width();
     left_.resize(static_cast<std::size_t>(n));
@@ -98,6 +94,7 @@ void SpanBlitter::over(const Source& src, std::uint32_t* dst, int dstStride, con
     // Bilinear samples sit half a texel before the texel's centre; nearest ones just below it.
     const std::int64_t shift = smooth ? 0x8000 : 1;
     bool filtered = false;
+    int first = src.width, last = 0;
     {
         std::int64_t u = startOf(map[0], map[2], area.x0) - shift;
         for (int i = 0; i < n; ++i, u += map[0]) {
@@ -107,12 +104,22 @@ void SpanBlitter::over(const Source& src, std::uint32_t* dst, int dstStride, con
             right_[i] = w ? clampTo(whole + 1, src.width) : left_[i];
             weight_[i] = static_cast<std::uint16_t>(w);
             filtered = filtered || w != 0;
+            first = std::min(first, left_[i]);
+            last = std::max(last, right_[i]);
         }
     }
     const Factors f(tint, opacity);
     // Nothing shows through an opaque picture at full opacity: its pixels are written.
-    const bool write = src.opaque && opacity == 255;
+    const bool write = replace || (src.opaque && opacity == 255);
     const bool contiguous = !filtered && left_[n - 1] - left_[0] == n - 1;
+    // The source columns a row reads, counted from the first: each row is blended between its two
+    // source rows once per column, then every pixel blends two of those.
+    const int span = last - first + 1;
+    for (int i = 0; i < n; ++i) {
+        left_[i] -= first;
+        right_[i] -= first;
+    }
+    rows_.resize(static_cast<std::size_t>(span) * 4 + 8);
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
     const __m128i kv =
@@ -130,14 +137,14 @@ void SpanBlitter::over(const Source& src, std::uint32_t* dst, int dstStride, con
             wy ? src.pixels + static_cast<std::size_t>(clampTo(whole + 1, src.height)) * stride : top;
         std::uint32_t* out = dst + static_cast<std::size_t>(y) * dstStride + area.x0;
         int x = 0;
-#if defined(__SSE2__)
         if (contiguous && !wy) {
             // At its own size (or moved by whole pixels): rows read straight.
-            const std::uint32_t* from = top + left_[0];
+            const std::uint32_t* from = top + first + left_[0];
             if (write && f.plain) {
                 std::memcpy(out, from, static_cast<std::size_t>(n) * 4);
                 continue;
             }
+#if defined(__SSE2__)
             for (; x + 4 <= n; x += 4) {
                 __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x));
                 if (!write && _mm_movemask_epi8(_mm_cmpeq_epi32(s, zero)) == 0xffff) continue;
@@ -150,43 +157,79 @@ void SpanBlitter::over(const Source& src, std::uint32_t* dst, int dstStride, con
                 }
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(lo, hi));
             }
-        } else {
+#endif
+            for (; x < n; ++x) {
+                const std::uint32_t s = from[x];
+                if (!write && s == 0) continue;
+                std::uint32_t ch[4];
+                for (int c = 0; c < 4; ++c)
+                    ch[c] = finishChannel(((s >> (8 * c)) & 0xff) << 7, f.k[c], f.plain);
+                out[x] = overPixel(ch, out[x], write);
+            }
+            continue;
+        }
+        // The two source rows blended: four 16-bit channels (b, g, r, a) << 7 a column.
+        std::uint16_t* vert = rows_.data();
+        std::uint32_t any = 0;
+        const std::uint32_t* t = top + first;
+        const std::uint32_t* b = bottom + first;
+        int c = 0;
+#if defined(__SSE2__)
+        {
             const __m128i wyTop = _mm_set1_epi16(static_cast<short>(128 - wy));
             const __m128i wyBottom = _mm_set1_epi16(static_cast<short>(wy));
-            for (; x + 2 <= n; x += 2) {
-                const int la = left_[x], ra = right_[x], lb = left_[x + 1], rb = right_[x + 1];
-                const std::uint32_t tla = top[la], tra = top[ra], tlb = top[lb], trb = top[rb];
-                const std::uint32_t bla = bottom[la], bra = bottom[ra], blb = bottom[lb], brb = bottom[rb];
-                if (!write && (tla | tra | tlb | trb | bla | bra | blb | brb) == 0) continue;
-                __m128i a = sample7(tla, tra, bla, bra, wyTop, wyBottom, weight_[x]);
-                __m128i b = sample7(tlb, trb, blb, brb, wyTop, wyBottom, weight_[x + 1]);
-                __m128i s = finish(_mm_packs_epi32(a, b), kv, f.plain);
-                if (!write)
-                    s = overLanes(s, _mm_unpacklo_epi8(
-                                         _mm_loadl_epi64(reinterpret_cast<const __m128i*>(out + x)), zero));
-                _mm_storel_epi64(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(s, s));
+            __m128i seen = zero;
+            for (; c + 2 <= span; c += 2) {
+                __m128i tp = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(t + c));
+                __m128i bt = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b + c));
+                seen = _mm_or_si128(seen, _mm_or_si128(tp, bt));
+                __m128i mixed = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(tp, zero), wyTop),
+                                              _mm_mullo_epi16(_mm_unpacklo_epi8(bt, zero), wyBottom));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(vert + 4 * c), mixed);
             }
+            any = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(seen, zero))) != 0xffff;
+        }
+#endif
+        for (; c < span; ++c) {
+            any |= t[c] | b[c];
+            for (int k = 0; k < 4; ++k)
+                vert[4 * c + k] = static_cast<std::uint16_t>(((t[c] >> (8 * k)) & 0xff) * (128 - wy) +
+                                                             ((b[c] >> (8 * k)) & 0xff) * wy);
+        }
+        // Clear rows lay nothing down.
+        if (!any && !write) continue;
+#if defined(__SSE2__)
+        for (; x + 2 <= n; x += 2) {
+            const std::uint16_t* la = vert + 4 * left_[x];
+            const std::uint16_t* ra = vert + 4 * right_[x];
+            const std::uint16_t* lb = vert + 4 * left_[x + 1];
+            const std::uint16_t* rb = vert + 4 * right_[x + 1];
+            __m128i pa = _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(la)),
+                                            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(ra)));
+            __m128i pb = _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(lb)),
+                                            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(rb)));
+            if (!write && _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_or_si128(pa, pb), zero)) == 0xffff) continue;
+            const std::uint32_t wa = weight_[x], wb = weight_[x + 1];
+            __m128i ha = _mm_madd_epi16(pa, _mm_set1_epi32(static_cast<int>((wa << 16) | (128 - wa))));
+            __m128i hb = _mm_madd_epi16(pb, _mm_set1_epi32(static_cast<int>((wb << 16) | (128 - wb))));
+            // Whole values, as the compositor's filter leaves them, before the tint.
+            __m128i s = _mm_packs_epi32(_mm_srli_epi32(ha, 14), _mm_srli_epi32(hb, 14));
+            s = finish(_mm_slli_epi16(s, 7), kv, f.plain);
+            if (!write)
+                s = overLanes(
+                    s, _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(out + x)), zero));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(s, s));
         }
 #endif
         for (; x < n; ++x) {
-            const std::uint32_t tl = top[left_[x]], tr = top[right_[x]], bl = bottom[left_[x]],
-                                br = bottom[right_[x]];
+            const std::uint16_t* l = vert + 4 * left_[x];
+            const std::uint16_t* r = vert + 4 * right_[x];
             const std::uint32_t wx = weight_[x];
             std::uint32_t ch[4];
-            for (int c = 0; c < 4; ++c) {
-                auto at = [c](std::uint32_t p) { return (p >> (8 * c)) & 0xff; };
-                const std::uint32_t l = at(tl) * (128 - wy) + at(bl) * wy,
-                                    r = at(tr) * (128 - wy) + at(br) * wy;
-                ch[c] = finishChannel(((l * (128 - wx) + r * wx) >> 14) << 7, f.k[c], f.plain);
-            }
+            for (int k = 0; k < 4; ++k)
+                ch[k] = finishChannel(((l[k] * (128 - wx) + r[k] * wx) >> 14) << 7, f.k[k], f.plain);
             if (!write && (ch[0] | ch[1] | ch[2] | ch[3]) == 0) continue;
-            const std::uint32_t d = out[x], keep = 255 - ch[3];
-            std::uint32_t p = 0;
-            for (int c = 0; c < 4; ++c) {
-                const std::uint32_t o = write ? ch[c] : ch[c] + mul255((d >> (8 * c)) & 0xff, keep);
-                p |= std::min(o, 255u) << (8 * c);
-            }
-            out[x] = p;
+            out[x] = overPixel(ch, out[x], write);
         }
     }
 }

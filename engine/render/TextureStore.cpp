@@ -2,6 +2,8 @@
 
 #include <pixman.h>
 
+#include <algorithm>
+
 #include "engine/base/Log.h"
 #include "engine/textures/Texture.h"
 
@@ -239,13 +241,26 @@ pixman_image* TextureStore::scaled(const Texture& texture, Color3B tint, const M
     t.matrix[2][0] = t.matrix[2][1] = 0;
     t.matrix[2][2] = pixman_fixed_1;
     // What drawing through the mapping would lay down, kept.
-    pixman_image_set_transform(source, &t);
-    pixman_image_set_filter(source, m.smooth ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST, nullptr, 0);
-    pixman_image_set_repeat(source, PIXMAN_REPEAT_PAD);
-    pixman_image_composite32(PIXMAN_OP_SRC, source, nullptr, c.image, 0, 0, 0, 0, 0, 0, m.width, m.height);
-    pixman_image_set_repeat(source, PIXMAN_REPEAT_NONE);
-    pixman_image_set_transform(source, nullptr);
     c.opaque = e.format == PIXMAN_x8r8g8b8;
+    if (m.ownFilter) {
+        SpanBlitter::Source from;
+        from.pixels = pixman_image_get_data(source);
+        from.width = pixman_image_get_width(source);
+        from.height = pixman_image_get_height(source);
+        from.stride = pixman_image_get_stride(source) / 4;
+        from.opaque = c.opaque;
+        filter_.over(from, c.pixels.data(), m.width, PixelBox{0, 0, m.width, m.height}, m.map.data(),
+                     Color3B::WHITE, 255, m.smooth, true);
+    } else {
+        pixman_image_set_transform(source, &t);
+        pixman_image_set_filter(source, m.smooth ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST, nullptr,
+                                0);
+        pixman_image_set_repeat(source, PIXMAN_REPEAT_PAD);
+        pixman_image_composite32(PIXMAN_OP_SRC, source, nullptr, c.image, 0, 0, 0, 0, 0, 0, m.width,
+                                 m.height);
+        pixman_image_set_repeat(source, PIXMAN_REPEAT_NONE);
+        pixman_image_set_transform(source, nullptr);
+    }
     scaledBytes_ += bytes;
     ++scalings_;
     e.scaled.push_back(std::move(c));
@@ -283,7 +298,17 @@ bool TextureStore::roomFor(std::size_t bytes) {
     return true;
 }
 
+void TextureStore::setFrameBytes(std::size_t bytes) {
+    if (budgetSet_) return;
+    const std::size_t budget = std::max(kScaledBudget, kScaledFrames * bytes);
+    if (budget != scaledBudget_) {
+        setScaledBudget(budget);
+        budgetSet_ = false;
+    }
+}
+
 void TextureStore::setScaledBudget(std::size_t bytes) {
+    budgetSet_ = true;
     scaledBudget_ = bytes;
     noRoomFrame_ = 0;
     if (scaledBytes_ <= bytes) return;

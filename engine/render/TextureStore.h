@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "engine/base/Geometry.h"
+#include "engine/render/SpanBlitter.h"
 #include "engine/render/Surface.h"
 
 union pixman_image;
@@ -39,6 +40,8 @@ class TextureStore {
     // Scaled copies: a few per texture and tint, all of them within the budget.
     static constexpr int kScaledCopies = 4;
     static constexpr std::size_t kScaledBudget = 24u * 1024 * 1024;
+    // Unless set, the budget grows with the frame to this many frames' worth of pixels.
+    static constexpr std::size_t kScaledFrames = 4;
 
     TextureStore() = default;
     ~TextureStore();
@@ -61,9 +64,11 @@ class TextureStore {
         int width = 0, height = 0;
         std::array<std::int32_t, 6> map{};
         bool smooth = true;
+        // Filtered by SpanBlitter (for tinted pictures, which it draws) rather than the compositor.
+        bool ownFilter = false;
         bool operator==(const Mapping& o) const {
-            return width == o.width && height == o.height && smooth == o.smooth && map == o.map &&
-                   rect.x0 == o.rect.x0 && rect.y0 == o.rect.y0 && rect.x1 == o.rect.x1 &&
+            return width == o.width && height == o.height && smooth == o.smooth && ownFilter == o.ownFilter &&
+                   map == o.map && rect.x0 == o.rect.x0 && rect.y0 == o.rect.y0 && rect.x1 == o.rect.x1 &&
                    rect.y1 == o.rect.y1;
         }
     };
@@ -79,6 +84,9 @@ class TextureStore {
     void setKeepFrames(unsigned frames) { keepFrames_ = frames; }
     // 0 makes no scaled copies at all (and drops those there are).
     void setScaledBudget(std::size_t bytes);
+    // The frame drawn into, in bytes: the budget, unless set, is kScaledFrames of it (at least
+    // kScaledBudget), so a large screen keeps copies of all its still pictures.
+    void setFrameBytes(std::size_t bytes);
 
     // Observation.
     std::size_t copies() const { return entries_.size(); }
@@ -147,6 +155,8 @@ class TextureStore {
     unsigned keepFrames_ = 90;
     unsigned long conversions_ = 0;
     std::size_t scaledBudget_ = kScaledBudget;
+    bool budgetSet_ = false;
+    SpanBlitter filter_;
     std::size_t scaledBytes_ = 0;
     unsigned long scalings_ = 0;
     unsigned long noRoomFrame_ = 0;  // the frame that last found no room, and for how much

@@ -32,8 +32,16 @@ void Permission::unlockItemPermission(const std::string& key) {
         return;
     }
     e2d::Store& store = e2d::Store::instance();
+    // Already unlocked for good: nothing changes, so nothing is written (a flush is an fsync).
+    if (store.getBool(key, false)) return;
     store.setBool(key, true);
     store.flush();
+}
+
+void Permission::markItemUnlocked(const std::string& key) {
+    if (key.empty()) return;
+    e2d::Store& store = e2d::Store::instance();
+    if (!store.getBool(key, false)) store.setBool(key, true);
 }
 
 bool Permission::isVideoUnlock(const std::string& key) const {

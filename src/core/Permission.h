@@ -10,8 +10,11 @@ class Permission {
     static Permission* getInstance();
 
     bool getItemPermission(const std::string& key) const;
-    // Saved and flushed at once.
+    // Saved and flushed at once; nothing is written when it is unlocked already.
     void unlockItemPermission(const std::string& key);
+    // Saved with the store's next flush: for a free item, which needs no saved unlock to be used,
+    // so a list refreshing its entries does not flush once per entry.
+    void markItemUnlocked(const std::string& key);
     bool isVideoUnlock(const std::string& key) const;
     void setVideoUnlock(const std::string& key);
     bool isEnableShowAd() const;

@@ -123,8 +123,10 @@ void ListItemNode::refresh() {
     }
     Permission* permission = Permission::getInstance();
     const std::string key = itemKey();
-    if (lockType() == kLockFree || permission->getItemPermission(key)) {
-        permission->unlockItemPermission(key);
+    if (lockType() == kLockFree) {
+        permission->markItemUnlocked(key);
+    } else if (permission->getItemPermission(key)) {
+        // Unlocked for good already: saved, nothing to write.
     } else {
         lowerVideoLock();
     }

@@ -263,6 +263,37 @@ TEST_F(FrameShortcutsTest, AFrameIsClearedWhereverItsFirstPictureDoesNotCoverIt)
          [](Node* root) { root->addChild(ColorLayer::create(Color4B(0, 0, 200, 255), 200, 100)); },
          0,
          {{100, 50, Color4B(0, 0, 200, 255), 0}}},
+        {"an opaque colour layer under an opaque full-frame picture is never filled",
+         200,
+         100,
+         [](Node* root) {
+             root->addChild(ColorLayer::create(Color4B(0, 0, 200, 255), 200, 100));
+             Sprite* s = picture(solidTexture(80, 40, Color4B(0, 200, 0, 255)), 0, 0);
+             s->setScale(2.5f);
+             root->addChild(s);
+         },
+         0,
+         {{0, 0, Color4B(0, 200, 0, 255), 0}, {199, 99, Color4B(0, 200, 0, 255), 0}}},
+        {"an opaque colour layer under a smaller picture shows around it",
+         200,
+         100,
+         [](Node* root) {
+             root->addChild(ColorLayer::create(Color4B(0, 0, 200, 255), 200, 100));
+             root->addChild(picture(solidTexture(50, 40, Color4B(0, 200, 0, 255)), 10, 10));
+         },
+         0,
+         {{5, 95, Color4B(0, 0, 200, 255), 0}, {20, 80, Color4B(0, 200, 0, 255), 0}}},
+        {"a translucent picture over an opaque colour layer blends with the layer",
+         200,
+         100,
+         [](Node* root) {
+             root->addChild(ColorLayer::create(Color4B(0, 0, 200, 255), 200, 100));
+             Sprite* s = picture(solidTexture(200, 100, Color4B(0, 200, 0, 255)), 0, 0);
+             s->setOpacity(128);
+             root->addChild(s);
+         },
+         0,
+         {{100, 50, Color4B(0, 100, 100, 255), 1}}},
         {"the borders of a narrower design are cleared",
          100,
          100,

@@ -47,6 +47,25 @@ TEST_F(PermissionTest, PermanentUnlocksAreOnDiskAtOnceAndSurviveARestart) {
     EXPECT_FALSE(Permission::getInstance()->getItemPermission("deco_tyre_star"));
 }
 
+TEST_F(PermissionTest, OnlyAChangedUnlockIsWrittenAndFlushed) {
+    e2d::Store& store = e2d::Store::instance();
+    Permission::getInstance()->unlockItemPermission("Deco_tyre_star");
+    const unsigned flushes = store.flushCount();
+    const std::size_t writes = store.journal().size();
+    Permission::getInstance()->unlockItemPermission("Deco_tyre_star");
+    Permission::getInstance()->markItemUnlocked("Deco_tyre_star");
+    EXPECT_EQ(store.flushCount(), flushes);
+    EXPECT_EQ(store.journal().size(), writes);
+
+    // A free item's unlock is kept, and reaches the disk with the next flush.
+    Permission::getInstance()->markItemUnlocked("Props_rag");
+    EXPECT_TRUE(Permission::getInstance()->getItemPermission("Props_rag"));
+    EXPECT_EQ(store.flushCount(), flushes);
+    EXPECT_EQ(e2d::Store::readDisk(path_).count("Props_rag"), 0u);
+    store.flush();
+    EXPECT_EQ(e2d::Store::readDisk(path_)["Props_rag"], "bool:true");
+}
+
 TEST_F(PermissionTest, VideoUnlocksLastUntilTheProcessEnds) {
     Permission* p = Permission::getInstance();
     p->setVideoUnlock("Props_gun_turbo");

@@ -164,10 +164,29 @@ TEST_F(ListItemNodeTest, TheLockRule) {
         EXPECT_EQ(record->getLockType(), c.lockTypeAfter);
         EXPECT_EQ(Permission::getInstance()->getItemPermission(key), c.savedAfter);
         const auto disk = e2d::Store::readDisk(host.storeFile());
-        EXPECT_EQ(disk.count(key) == 1 && disk.at(key) == "bool:true", c.savedAfter) << "on disk";
+        // A free item's unlock waits for the store's next flush.
+        const bool onDisk = c.savedAfter && c.lockType != 0;
+        EXPECT_EQ(disk.count(key) == 1 && disk.at(key) == "bool:true", onDisk) << "on disk";
         entry->removeFromParent();
         station->entries.clear();
     }
+}
+
+TEST_F(ListItemNodeTest, RefreshingAListFlushesNothing) {
+    // A free tool, a bought sponge and a video gun: filled and refreshed as a station does it.
+    Permission::getInstance()->unlockItemPermission(
+        ItemList::getInstance()->getPropsByID(kCoinSponge)->getKey());
+    const unsigned flushes = e2d::Store::instance().flushCount();
+    std::vector<ListItemNode*> entries = {addEntry(ITEM_TYPE_PROPS, kFreeRag, Vec2(200, 320)),
+                                          addEntry(ITEM_TYPE_PROPS, kCoinSponge, Vec2(480, 320)),
+                                          addEntry(ITEM_TYPE_PROPS, kVideoGun, Vec2(760, 320))};
+    for (int round = 0; round < 3; ++round)
+        for (ListItemNode* entry : entries) entry->refresh();
+    EXPECT_EQ(e2d::Store::instance().flushCount(), flushes);
+    EXPECT_TRUE(entries[0]->isUnlocked());
+    EXPECT_TRUE(entries[1]->isUnlocked());
+    EXPECT_TRUE(Permission::getInstance()->getItemPermission(
+        ItemList::getInstance()->getPropsByID(kFreeRag)->getKey()));
 }
 
 TEST_F(ListItemNodeTest, AVideoLockLoweredToCoinsStaysSoForTheRun) {

@@ -1,0 +1,110 @@
+// Upright pictures drawn by our own loop, tinted and faded in one pass, come out as pixman draws
+// them in two passes: the opacity taking the surface out, the tint and opacity adding the picture.
+
+#include <gtest/gtest.h>
+#include <pixman.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "engine/render/SpanBlitter.h"
+
+namespace e2d {
+namespace {
+
+struct Stretch {
+    const char* name;
+    float scaleX, scaleY, left, top;  // the picture's place on the surface, in pixels
+    Color3B tint;
+    std::uint8_t opacity;
+    bool opaque, smooth;
+};
+
+TEST(SpanBlitterTest, MatchesPixmanWithATintMask) {
+    const int tw = 37, th = 23, W = 120, H = 90;
+    const Stretch cases[] = {
+        {"at its own size, tinted", 1, 1, 7, 9, Color3B(200, 120, 255), 255, false, true},
+        {"grown, tinted and faded", 2.3f, 1.7f, 3.25f, 5.5f, Color3B(255, 180, 90), 180, false, true},
+        {"shrunk", 0.45f, 0.7f, 20.5f, 10.75f, Color3B(120, 200, 255), 255, false, true},
+        {"only taller", 1, 2.5f, 30, 4.5f, Color3B(90, 255, 140), 230, false, true},
+        {"only wider", 2.8f, 1, 2.5f, 30, Color3B(250, 100, 160), 255, true, true},
+        {"mirrored", -1.6f, 1.3f, 100.5f, 8, Color3B(160, 230, 255), 200, false, true},
+        {"opaque at full opacity", 1.9f, 2.1f, 10, 12.25f, Color3B(255, 255, 255), 255, true, true},
+        {"aliased", 2.7f, 2.2f, 4, 6, Color3B(200, 200, 60), 150, false, false},
+        {"past the surface's edges", 4, 4.5f, -20.5f, -15, Color3B(255, 90, 60), 255, false, true},
+    };
+    std::vector<std::uint32_t> pic(static_cast<std::size_t>(tw) * th);
+    for (int y = 0; y < th; ++y)
+        for (int x = 0; x < tw; ++x) {
+            std::uint32_t a = static_cast<std::uint32_t>((x * 7 + y * 11) % 256);
+            std::uint32_t r = (static_cast<std::uint32_t>(x * 9) % 256) * a / 255;
+            std::uint32_t g = (static_cast<std::uint32_t>(y * 13) % 256) * a / 255;
+            pic[static_cast<std::size_t>(y) * tw + x] = a << 24 | r << 16 | g << 8 | (a / 2);
+        }
+    SpanBlitter blitter;
+    for (const Stretch& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::uint32_t> source = pic;
+        if (c.opaque)
+            for (auto& p : source) p |= 0xff000000u;
+        // The pixels whose centres fall inside the picture.
+        const float x0 = c.scaleX < 0 ? c.left + c.scaleX * tw : c.left, x1 = x0 + std::fabs(c.scaleX) * tw;
+        const float y0 = c.top, y1 = c.top + c.scaleY * th;
+        PixelBox area{static_cast<int>(std::ceil(x0 - 0.5f)), static_cast<int>(std::ceil(y0 - 0.5f)),
+                      static_cast<int>(std::ceil(x1 - 0.5f)), static_cast<int>(std::ceil(y1 - 0.5f))};
+        area = area.intersect(PixelBox{0, 0, W, H});
+        // Surface -> picture.
+        pixman_transform_t t;
+        t.matrix[0][0] = pixman_double_to_fixed(1.0 / c.scaleX);
+        t.matrix[0][1] = 0;
+        t.matrix[0][2] = pixman_double_to_fixed(-c.left / c.scaleX);
+        t.matrix[1][0] = 0;
+        t.matrix[1][1] = pixman_double_to_fixed(1.0 / c.scaleY);
+        t.matrix[1][2] = pixman_double_to_fixed(-c.top / c.scaleY);
+        t.matrix[2][0] = t.matrix[2][1] = 0;
+        t.matrix[2][2] = pixman_fixed_1;
+        const std::int32_t map[6] = {t.matrix[0][0], 0, t.matrix[0][2], 0, t.matrix[1][1], t.matrix[1][2]};
+
+        std::vector<std::uint32_t> ours(static_cast<std::size_t>(W) * H, 0xff204060u), theirs = ours;
+        SpanBlitter::Source src{source.data(), tw, th, tw, c.opaque};
+        blitter.over(src, ours.data(), W, area, map, c.tint, c.opacity, c.smooth);
+
+        pixman_image_t* s = pixman_image_create_bits(c.opaque ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, tw, th,
+                                                     source.data(), tw * 4);
+        pixman_image_t* d = pixman_image_create_bits(PIXMAN_a8r8g8b8, W, H, theirs.data(), W * 4);
+        pixman_image_set_transform(s, &t);
+        pixman_image_set_filter(s, c.smooth ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST, nullptr, 0);
+        pixman_image_set_repeat(s, PIXMAN_REPEAT_PAD);
+        // dst * (1 - alpha * opacity) + src * tint * opacity, in two exact passes.
+        pixman_color_t fade{0, 0, 0, static_cast<std::uint16_t>(c.opacity * 257)};
+        pixman_image_t* faded = pixman_image_create_solid_fill(&fade);
+        pixman_image_composite32(PIXMAN_OP_OUT_REVERSE, s, faded, d, area.x0, area.y0, 0, 0, area.x0, area.y0,
+                                 area.width(), area.height());
+        pixman_image_unref(faded);
+        auto channel = [&](std::uint8_t v) { return static_cast<std::uint16_t>(v * c.opacity / 255 * 257); };
+        pixman_color_t tint{channel(c.tint.r), channel(c.tint.g), channel(c.tint.b),
+                            static_cast<std::uint16_t>(c.opacity * 257)};
+        pixman_image_t* mask = pixman_image_create_solid_fill(&tint);
+        pixman_image_set_component_alpha(mask, 1);
+        pixman_image_composite32(PIXMAN_OP_ADD, s, mask, d, area.x0, area.y0, 0, 0, area.x0, area.y0,
+                                 area.width(), area.height());
+        pixman_image_unref(mask);
+        pixman_image_unref(s);
+        pixman_image_unref(d);
+
+        int worst = 0, covered = 0;
+        for (std::size_t i = 0; i < ours.size(); ++i) {
+            if (theirs[i] != 0xff204060u) ++covered;
+            for (int sh = 0; sh < 32; sh += 8)
+                worst = std::max(worst, std::abs(static_cast<int>((ours[i] >> sh) & 255) -
+                                                 static_cast<int>((theirs[i] >> sh) & 255)));
+        }
+        EXPECT_GT(covered, 150);
+        EXPECT_LE(worst, 2);
+    }
+}
+
+}  // namespace
+}  // namespace e2d
