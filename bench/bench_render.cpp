@@ -116,9 +116,9 @@ void drawScene(benchmark::State& state, int count, bool rotated, bool texts, int
     e2d::Ref<e2d::View> view(viewOf(frameW, frameH));
     e2d::AutoreleasePool::drain();
     e2d::SoftwareRenderer renderer;
-    // The first frame fills the caches, the second makes the scaled copies of still pictures.
-    renderer.render(root.get(), view.get());
-    renderer.render(root.get(), view.get());
+    // The first frame fills the caches, the second bakes the tints kept, the third makes the
+    // scaled copies of still pictures.
+    for (int warm = 0; warm < 3; ++warm) renderer.render(root.get(), view.get());
     long before = g_allocations.load();
     for (auto _ : state) {
         renderer.render(root.get(), view.get());
@@ -168,8 +168,7 @@ void BM_SharedTextures(benchmark::State& state) {
     e2d::Ref<e2d::View> view(viewOf(static_cast<int>(state.range(0)), static_cast<int>(state.range(1))));
     e2d::AutoreleasePool::drain();
     e2d::SoftwareRenderer renderer;
-    renderer.render(root.get(), view.get());
-    renderer.render(root.get(), view.get());
+    for (int warm = 0; warm < 3; ++warm) renderer.render(root.get(), view.get());
     for (auto _ : state) {
         renderer.render(root.get(), view.get());
         benchmark::DoNotOptimize(renderer.pixels());

@@ -338,8 +338,8 @@ void Canvas::drawUpright(pixman_image* img, const Affine& m, const Rect& cover, 
     ++stats_.draws;
 }
 
-bool Canvas::drawScaled(const Texture& texture, Color3B color, const PixelBox& sub, const Affine& m,
-                        const Rect& cover, bool smooth, std::uint8_t opacity) {
+bool Canvas::drawScaled(const Texture& texture, Color3B color, bool modulate, const PixelBox& sub,
+                        const Affine& m, const Rect& cover, bool smooth, std::uint8_t opacity) {
     pixman_transform_t t;
     if (!inverseTransform(m, t)) return false;
     // The copy holds the picture's pixels on the whole surface, whatever the clip of the moment.
@@ -362,15 +362,15 @@ bool Canvas::drawScaled(const Texture& texture, Color3B color, const PixelBox& s
     mapping.map = {t.matrix[0][0], t.matrix[0][1], static_cast<std::int32_t>(tx),
                    t.matrix[1][0], t.matrix[1][1], static_cast<std::int32_t>(ty)};
     mapping.smooth = smooth;
-    // A tinted picture's copy holds SpanBlitter's samples of the plain picture, which it tints as
-    // it lays them down: every tint shares it, and the pixels are those of drawing it directly.
-    const bool tinted = color != Color3B::WHITE;
-    mapping.ownFilter = tinted;
+    // A picture whose tint is multiplied in has a copy of SpanBlitter's samples of the plain
+    // picture, tinted as they are laid down: its tints share it, and the pixels are those of
+    // drawing it directly.
+    mapping.ownFilter = modulate;
     bool opaque = false;
-    pixman_image* copy = textures_.scaled(texture, Color3B::WHITE, mapping, opaque);
+    pixman_image* copy = textures_.scaled(texture, modulate ? Color3B::WHITE : color, mapping, opaque);
     if (!copy) return false;
     const int sx = area.x0 - full.x0, sy = area.y0 - full.y0;
-    if (tinted) {
+    if (modulate) {
         settle(opaque && opacity == 255 ? area : PixelBox());
         SpanBlitter::Source src;
         src.pixels = pixman_image_get_data(copy);
@@ -441,16 +441,19 @@ void Canvas::drawTexture(const Texture& texture, const Rect& unitSrc, const Rect
         Size(std::min(static_cast<float>(sub.x1), src.maxX()) - static_cast<float>(sub.x0) - cover.minX(),
              std::min(static_cast<float>(sub.y1), src.maxY()) - static_cast<float>(sub.y0) - cover.minY());
 
-    // One plain copy serves every tint: the tint is multiplied in per pixel as the picture goes down.
-    pixman_image* img = textures_.image(texture, Color3B::WHITE, sub);
+    // A tint kept for a while has a copy with it baked in; any other is multiplied in per pixel
+    // from the plain copy as the picture goes down, so a tint changing every frame costs no copies.
+    pixman_image* img = textures_.image(texture, color, sub);
+    const bool modulate = !img && color != Color3B::WHITE;
+    if (modulate) img = textures_.image(texture, Color3B::WHITE, sub);
     if (!img) return;
     const bool smooth = !texture.isAliased();
-    const bool tinted = color != Color3B::WHITE;
+    const Color3B multiply = modulate ? color : Color3B::WHITE;
     if (!unitLinear(m) && !(near(m.b, 0) && near(m.c, 0))) {
-        drawTurned(img, m, color, opacity, smooth);
-    } else if (!unitLinear(m) && drawScaled(texture, color, sub, m, cover, smooth, opacity)) {
+        drawTurned(img, m, multiply, opacity, smooth);
+    } else if (!unitLinear(m) && drawScaled(texture, color, modulate, sub, m, cover, smooth, opacity)) {
         // From the copy kept scaled.
-    } else if (!tinted) {
+    } else if (!modulate) {
         pixman_image* mask = opacity == 255 ? nullptr : solid(static_cast<std::uint32_t>(opacity) << 24);
         composite(img, false, mask, m, sub.width(), sub.height(), smooth, PIXMAN_OP_OVER, &cover);
     } else {

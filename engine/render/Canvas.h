@@ -4,15 +4,14 @@
 // Every primitive draws nothing at opacity 0.
 //
 // Compositing is pixman's: an affine transform per picture, bilinear filtering (nearest for aliased
-// textures, and a plain copy for pictures at their own size, upright), one cached premultiplied
-// copy per texture and the opacity as a mask, so one pass draws a picture. A tint is multiplied in
-// per pixel as the picture goes down (SpanBlitter upright, AffineBlitter turned), so any number of
-// tints of a texture share its one copy. Turned pictures go through AffineBlitter, several times
-// faster than pixman's general path.
-// A still picture drawn upright at another size comes from a copy the store keeps scaled (the
-// same pixels, copied instead of filtered), and the frame's clear is left out under an opaque
-// first picture; an opaque fill of the whole frame drawn first takes the clear's place, so a
-// full-screen picture over it spares both.
+// textures, and a plain copy for pictures at their own size, upright), a cached premultiplied copy
+// per texture (and per tint kept for a while, baked in) and the opacity as a mask, so one pass draws
+// a picture. Other tints are multiplied in per pixel as the picture goes down (SpanBlitter upright,
+// AffineBlitter turned), so any number of changing tints of a texture share its plain copy. Turned pictures
+// go through AffineBlitter, several times faster than pixman's general path. A still picture drawn upright at
+// another size comes from a copy the store keeps scaled (the same pixels, copied instead of filtered), and
+// the frame's clear is left out under an opaque first picture; an opaque fill of the whole frame drawn first
+// takes the clear's place, so a full-screen picture over it spares both.
 
 #include <cstdint>
 #include <unordered_map>
@@ -82,8 +81,9 @@ class Canvas : public RenderContext {
     void composite(pixman_image* shape, bool shapeIsMask, pixman_image* other, const Affine& m, int width,
                    int height, bool smooth, int op, const Rect* cover = nullptr);
     // An upright scaled picture from the store's scaled copy; false when there is none (yet).
-    bool drawScaled(const Texture& texture, Color3B color, const PixelBox& sub, const Affine& m,
-                    const Rect& cover, bool smooth, std::uint8_t opacity);
+    // `modulate`: the tint is multiplied in as the picture goes down (no copy has it baked in).
+    bool drawScaled(const Texture& texture, Color3B color, bool modulate, const PixelBox& sub,
+                    const Affine& m, const Rect& cover, bool smooth, std::uint8_t opacity);
     // A turned picture through AffineBlitter.
     void drawTurned(pixman_image* img, const Affine& m, Color3B tint, std::uint8_t opacity, bool smooth);
     // An upright tinted picture, at its own size or scaled, through SpanBlitter.

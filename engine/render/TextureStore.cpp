@@ -32,6 +32,7 @@ void TextureStore::clear() {
     for (auto& [key, e] : entries_) release(e);
     entries_.clear();
     tinted_.clear();
+    tintAsked_.clear();
 }
 
 void TextureStore::dropScaled(Scaled& s) {
@@ -155,9 +156,15 @@ TextureStore::Entry* TextureStore::entry(const Texture& texture, Color3B tint) {
     auto it = entries_.find(key);
     if (it == entries_.end()) {
         if (!plain) {
+            // A tint seen once may be changing every frame: its copy is made when it comes again.
+            unsigned long& asked = tintAsked_[key];
+            const bool again = asked != 0 && frame_ - asked <= 1;
+            asked = frame_;
+            if (!again) return nullptr;
             int& count = tinted_[&texture];
             if (count >= kTintedCopies) return nullptr;
             ++count;
+            tintAsked_.erase(key);
         }
         it = entries_.emplace(key, Entry()).first;
         build(it->second, texture, tint);
@@ -336,6 +343,8 @@ void TextureStore::endFrame() {
             }
         }
     }
+    for (auto it = tintAsked_.begin(); it != tintAsked_.end();)
+        it = frame_ - it->second >= 1 ? tintAsked_.erase(it) : std::next(it);
     for (auto it = entries_.begin(); it != entries_.end();) {
         bool tinted = it->first.tint != tintKey(Color3B::WHITE);
         if (frame_ - it->second.used >= (tinted ? keepTinted : keepFrames_)) {

@@ -33,8 +33,9 @@ class Texture;
 
 class TextureStore {
   public:
-    // A texture may carry this many tinted copies besides its plain one; further tints are drawn in
-    // two passes from the plain copy (see Canvas), so a tint that changes every frame costs no copies.
+    // A texture may carry this many tinted copies besides its plain one, each made for a tint asked
+    // for twice within two frames; other tints are multiplied in per pixel from the plain copy (see
+    // Canvas), so a tint that changes every frame (a particle's) costs no copies.
     static constexpr int kTintedCopies = 4;
     static constexpr int kMaxSide = Surface::kMaxSide;
     // Scaled copies: a few per texture and tint, all of them within the budget.
@@ -50,8 +51,9 @@ class TextureStore {
 
     // The picture of a rectangle of the texture (texture pixels, top left origin, already inside the
     // texture) with the tint; null when the texture cannot be drawn (empty, too large, pixels that
-    // do not match its size: logged once per texture path) or, for a tint, when the texture has all
-    // its tinted copies already. The store keeps the picture; it is valid until endFrame().
+    // do not match its size: logged once per texture path) or, for a tint, the first time it is
+    // asked for lately or when the texture has all its tinted copies already. The store keeps the picture; it
+    // is valid until endFrame().
     pixman_image* image(const Texture& texture, Color3B tint, const PixelBox& rect);
     // Whether a texture can be drawn at all (and the log line when not).
     bool drawable(const Texture& texture);
@@ -150,6 +152,7 @@ class TextureStore {
 
     std::unordered_map<Key, Entry, KeyHash> entries_;
     std::unordered_map<const Texture*, int> tinted_;
+    std::unordered_map<Key, unsigned long, KeyHash> tintAsked_;  // tints without a copy: last asked
     std::unordered_set<std::string> refused_;
     unsigned long frame_ = 1;
     unsigned keepFrames_ = 90;

@@ -85,7 +85,7 @@ bool parsePreset(const std::string& text, StorePreset& out) {
 std::string DesktopOptions::usage(const char* program) {
     std::string p = program ? program : "tandrel_desktop";
     return "usage: " + p +
-           " [--size WxH] [--language en|zh|N] [--preset KEY=VALUE]...\n"
+           " [--size WxH] [--language en|zh|N] [--preset KEY=VALUE]... [--fps]\n"
            "       " +
            p +
            " --headless [--realtime] [--size WxH] [--language en|zh|N] [--preset KEY=VALUE]... [--seconds "
@@ -111,6 +111,8 @@ bool DesktopOptions::parse(int argc, const char* const* argv, DesktopOptions& ou
             out.headless = true;
         } else if (arg == "--realtime") {
             out.realTime = true;
+        } else if (arg == "--fps") {
+            out.frameRate = true;
         } else if (arg == "--size") {
             if (!need(i, 1, arg)) return false;
             if (!parseSize(argv[++i], out.frameSize)) {

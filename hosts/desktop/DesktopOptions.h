@@ -1,7 +1,7 @@
 #pragma once
 // The desktop program's command line:
 //
-//   tandrel_desktop [--size WxH] [--language en|zh|N] [--preset KEY=VALUE]...   a window
+//   tandrel_desktop [--size WxH] [--language en|zh|N] [--preset KEY=VALUE]... [--fps]   a window
 //   tandrel_desktop --headless [--realtime] [--size WxH] [--language ...] [--preset ...] [--seconds S]
 //                   [--script FILE] [--tap T X Y] [--tap-name T NAME] [--drag T X1 Y1 X2 Y2]
 //                   [--back T] [--shot T FILE]...                      no window
@@ -12,7 +12,8 @@
 // the last event or shot (at least 3 s). A preset is a value written to the settings store before
 // the game starts, as the tests preset theirs, and written again right after the game's launch, so
 // a fresh install's first-run settings do not replace it: true or false is a bool, a whole number
-// an int, any other number a float.
+// an int, any other number a float. --fps prints, every 5 s of a window's run, the frames shown a
+// second and the time a frame's drawing takes.
 
 #include <string>
 #include <vector>
@@ -33,8 +34,9 @@ class DesktopOptions {
     Size frameSize{1136, 640};
     int language = 0;  // an e2d::Language value
     bool headless = false;
-    bool realTime = false;  // a headless run keeps pace with the wall clock (shells answer in real time)
-    double seconds = -1;    // -1: as long as the events and shots need
+    bool frameRate = false;  // the window prints the frames it shows each second (--fps)
+    bool realTime = false;   // a headless run keeps pace with the wall clock (shells answer in real time)
+    double seconds = -1;     // -1: as long as the events and shots need
     std::string scriptPath;
     std::string scriptText;  // the script file's lines after the command line's, without shot lines
     std::vector<Shot> shots;

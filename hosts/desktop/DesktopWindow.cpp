@@ -3,6 +3,9 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 
 #include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
@@ -13,6 +16,16 @@
 #include "hosts/headless/HeadlessHost.h"
 
 namespace e2d::host {
+
+namespace {
+
+// The window's pixels are 32-bit words with blue in the low byte, as the renderer's.
+bool sameLayout(const SDL_Surface* surface) {
+    return surface->format->format == SDL_PIXELFORMAT_ARGB8888 ||
+           surface->format->format == SDL_PIXELFORMAT_RGB888;
+}
+
+}  // namespace
 
 DesktopWindow::DesktopWindow() : renderer_(std::make_unique<SoftwareRenderer>()) {}
 
@@ -35,6 +48,10 @@ bool DesktopWindow::open(const std::string& title, Size frame) {
         log("DesktopWindow: no window (%s)", SDL_GetError());
         return false;
     }
+    // The window system's own surface (X11: shared memory), not SDL's stand-in through a GL texture,
+    // which a GL stack without a GPU draws slowly; a user's setting of the hint still wins.
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+    if (SDL_Surface* surface = SDL_GetWindowSurface(window_); surface && sameLayout(surface)) return true;
     sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
     if (!sdl_) sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!sdl_) {
@@ -143,7 +160,26 @@ bool DesktopWindow::askToLeave() {
 }
 
 void DesktopWindow::present() {
-    if (!renderer_->renderFrame()) return;
+    const Uint64 start = SDL_GetPerformanceCounter();
+    const bool drawn = renderer_->renderFrame();
+    drawSeconds_ = static_cast<double>(SDL_GetPerformanceCounter() - start) /
+                   static_cast<double>(SDL_GetPerformanceFrequency());
+    if (!drawn) return;
+    if (!sdl_) {
+        // Rows copied into the window's surface (a new one after a resize).
+        SDL_Surface* surface = SDL_GetWindowSurface(window_);
+        const int w = renderer_->width(), h = renderer_->height();
+        if (!surface || !sameLayout(surface) || surface->w != w || surface->h != h) return;
+        if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+        const std::uint32_t* from = renderer_->pixels();
+        for (int y = 0; y < h; ++y)
+            std::memcpy(
+                static_cast<std::uint8_t*>(surface->pixels) + static_cast<std::size_t>(y) * surface->pitch,
+                from + static_cast<std::size_t>(y) * w, static_cast<std::size_t>(w) * 4);
+        if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+        SDL_UpdateWindowSurface(window_);
+        return;
+    }
     int w = renderer_->width(), h = renderer_->height();
     if (!texture_ || w != textureW_ || h != textureH_) {
         if (texture_) SDL_DestroyTexture(texture_);
@@ -162,13 +198,17 @@ void DesktopWindow::present() {
 }
 
 int DesktopWindow::run(HeadlessHost& host) {
-    if (!window_ || !sdl_) return 1;
+    if (!window_) return 1;
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
     resized(w, h);
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
     double owed = 0;
+    // The frame-rate report's count since it last printed.
+    Uint64 reportedAt = last;
+    long shown = 0;
+    double drawing = 0, showing = 0;
     present();
     while (!quit_) {
         SDL_Event e;
@@ -190,7 +230,25 @@ int DesktopWindow::run(HeadlessHost& host) {
             owed -= interval;
             stepped = true;
         }
-        if (stepped && !minimised_) present();
+        if (stepped && !minimised_) {
+            const Uint64 before = SDL_GetPerformanceCounter();
+            present();
+            if (reportFrameRate_) {
+                ++shown;
+                drawing += drawSeconds_;
+                showing +=
+                    static_cast<double>(SDL_GetPerformanceCounter() - before) / frequency - drawSeconds_;
+                const double span = static_cast<double>(SDL_GetPerformanceCounter() - reportedAt) / frequency;
+                if (span >= 5) {
+                    const double n = static_cast<double>(shown);
+                    std::fprintf(stderr, "%.1f frames a second; a frame drawn in %.2f ms, shown in %.2f ms\n",
+                                 n / span, drawing * 1000 / n, showing * 1000 / n);
+                    shown = 0;
+                    drawing = showing = 0;
+                    reportedAt = SDL_GetPerformanceCounter();
+                }
+            }
+        }
         double wait = interval - owed;
         if (wait > 0.002) SDL_Delay(static_cast<Uint32>((wait - 0.001) * 1000));
     }

@@ -5,7 +5,9 @@
 // Escape and the back button are the back key, minimising and restoring are the background and
 // foreground events, closing the window ends the game at once (the window goes first, then the
 // game's process). The shell's exit prompt is a message box whose yes ends the game too. Resizing changes the
-// frame size; the design stays as the launch set it.
+// frame size; the design stays as the launch set it. The frame goes straight into the window's own
+// surface where its pixels are laid out as ours (a copy of rows: X11's shared memory under it),
+// otherwise through an SDL texture, which a GL stack without a GPU makes slow on large screens.
 
 #include <memory>
 #include <string>
@@ -40,6 +42,8 @@ class DesktopWindow {
     void quit() { quit_ = true; }
     // The desktop's exit prompt: a message box over the window; true for yes.
     bool askToLeave();
+    // Every 5 s of the run, the frames shown a second and a frame's drawing time go to stderr.
+    void reportFrameRate(bool on) { reportFrameRate_ = on; }
 
   private:
     void handle(const SDL_Event& e, HeadlessHost& host);
@@ -47,7 +51,7 @@ class DesktopWindow {
     void present();
 
     SDL_Window* window_ = nullptr;
-    SDL_Renderer* sdl_ = nullptr;
+    SDL_Renderer* sdl_ = nullptr;  // none when the frame goes into the window's surface
     SDL_Texture* texture_ = nullptr;
     int textureW_ = 0, textureH_ = 0;
     std::unique_ptr<SoftwareRenderer> renderer_;
@@ -55,7 +59,9 @@ class DesktopWindow {
     bool minimised_ = false;
     bool focused_ = true;  // a window manager that never reports focus leaves the sound on
     bool fingerDown_ = false;
-    bool paused_ = false;  // the loop was held up; its clock starts again from now
+    bool reportFrameRate_ = false;
+    double drawSeconds_ = 0;  // the last frame's drawing
+    bool paused_ = false;     // the loop was held up; its clock starts again from now
 };
 
 }  // namespace e2d::host

@@ -83,6 +83,7 @@ int runHeadless(const e2d::host::DesktopOptions& given, e2d::host::BootOptions b
 
 int runWindow(const e2d::host::DesktopOptions& options, e2d::host::BootOptions boot) {
     e2d::host::DesktopWindow window;
+    window.reportFrameRate(options.frameRate);
     if (!window.open("Tandrel Car Care", options.frameSize)) {
         std::fprintf(stderr, "No display to open the game's window on; try --headless.\n");
         return 3;

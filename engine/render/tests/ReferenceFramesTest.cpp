@@ -223,11 +223,15 @@ std::function<void(int)> particles(Node* root) {
             return lo + static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(hi - lo + 1));
         };
         for (Sprite* s : sprites) {
-            s->setPosition(static_cast<float>(next(-100, 3300)) / 10,
-                           static_cast<float>(next(-100, 2020)) / 10);
+            // One draw after another, in the order the references were made with.
+            const float y = static_cast<float>(next(-100, 2020)) / 10;
+            const float x = static_cast<float>(next(-100, 3300)) / 10;
+            s->setPosition(x, y);
             s->setScale(static_cast<float>(next(25, 220)) / 100);
-            s->setColor(Color3B(static_cast<uint8_t>(next(60, 255)), static_cast<uint8_t>(next(60, 255)),
-                                static_cast<uint8_t>(next(60, 255))));
+            const auto b = static_cast<uint8_t>(next(60, 255));
+            const auto g = static_cast<uint8_t>(next(60, 255));
+            const auto r = static_cast<uint8_t>(next(60, 255));
+            s->setColor(Color3B(r, g, b));
             s->setOpacity(static_cast<uint8_t>(next(20, 255)));
         }
     };

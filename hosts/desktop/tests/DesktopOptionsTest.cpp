@@ -26,6 +26,7 @@ TEST(DesktopOptionsTest, CommandLines) {
     const Line lines[] = {
         {"nothing: a window of the default size", {}, true, ""},
         {"a size and a language", {"--size", "1920x1080", "--language", "zh"}, true, ""},
+        {"a window that reports its frame rate", {"--size", "2960x1440", "--fps"}, true, ""},
         {"a headless run with everything",
          {"--headless", "--seconds", "4",      "--tap", "1",     "100",    "200", "--tap-name",
           "1.5",        "Btn_Start", "--drag", "2",     "10",    "20",     "30",  "40",
