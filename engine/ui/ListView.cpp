@@ -1,9 +1,11 @@
 #include "engine/ui/ListView.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "engine/base/Log.h"
+#include "engine/scene/Engine.h"
 #include "engine/scene/RenderContext.h"
 
 namespace e2d::ui {
@@ -236,25 +238,166 @@ void ListView::scrollToPercent(float percent) {
     jumpToPercent(percent);
 }
 
+void ListView::scrollToPercent(float percent, float seconds, bool attenuated) {
+    if (!(seconds > 0) || dragging_) {
+        jumpToPercent(percent);
+        return;
+    }
+    motion_ = Motion::Timed;
+    fromY_ = content_->positionY();
+    toPercent_ = clampPercent(percent);
+    elapsed_ = 0;
+    duration_ = seconds;
+    attenuated_ = attenuated;
+}
+
 void ListView::jumpToPercent(float percent) {
+    motion_ = Motion::None;
     setContentOffset(-scrollRange() * (1 - clampPercent(percent) / 100));
+    bounced_ = false;
+}
+
+bool ListView::isBouncing() const {
+    return overscroll(content_->positionY()) != 0;
+}
+
+float ListView::overscroll(float y) const {
+    if (y > 0) return y;
+    float bottom = -scrollRange();
+    return y < bottom ? y - bottom : 0;
+}
+
+float ListView::maxOverscroll() const {
+    return contentSize().height * 0.25f;
+}
+
+void ListView::moveContent(float y, bool scrolling) {
+    float before = content_->positionY();
+    content_->setPosition(Vec2(0, y));
+    float over = overscroll(y);
+    if (over != 0) {
+        if (bounced_) return;
+        bounced_ = true;
+        fireScroll(over > 0 ? ScrollEvent::BOUNCE_BOTTOM : ScrollEvent::BOUNCE_TOP);
+        return;
+    }
+    bounced_ = false;
+    if (scrolling && y != before) fireScroll(ScrollEvent::SCROLLING);
+}
+
+void ListView::onEnter() {
+    Panel::onEnter();
+    // Made on every entry: a removal with clean-up took the last one away.
+    schedule([this](float dt) { step(dt); }, 0, "e2d.list.motion");
+}
+
+void ListView::touchBegan(const Touch& t) {
+    if (dragging_) return;  // one finger scrolls
+    dragging_ = true;
+    dragId_ = t.id;
+    motion_ = Motion::None;  // caught where it is
+    // Where the finger would have put the content for it to be where it is now.
+    float y = content_->positionY();
+    float over = overscroll(y);
+    fingerY_ = y - over + over / kElasticPace;
+    samples_.clear();
+    samples_.push_back({Engine::instance().time(), y});
 }
 
 void ListView::touchMoved(const Touch& t) {
+    if (!dragging_ || t.id != dragId_) return;
     float dy = toLocal(t.location).y - toLocal(t.previous).y;
     if (dy == 0) return;
-    float range = scrollRange();
-    float y = content_->positionY() + dy;  // dragging up shows what lies further down
-    if (y > 0) {
-        setContentOffset(0);
-        fireScroll(ScrollEvent::BOUNCE_BOTTOM);
-    } else if (y < -range) {
-        setContentOffset(-range);
-        fireScroll(ScrollEvent::BOUNCE_TOP);
-    } else {
-        setContentOffset(y);
-        fireScroll(ScrollEvent::SCROLLING);
+    fingerY_ += dy;  // dragging up shows what lies further down
+    float over = overscroll(fingerY_);
+    float limit = maxOverscroll();
+    float elastic = std::max(-limit, std::min(limit, over * kElasticPace));
+    float y = fingerY_ - over + elastic;
+    moveContent(y, true);
+    double now = Engine::instance().time();
+    samples_.push_back({now, y});
+    // Only the last moments count for the fling; keep one older sample as the window's start.
+    while (samples_.size() > 2 && samples_[1].time < now - kFlingWindow - 1e-6)
+        samples_.erase(samples_.begin());
+}
+
+void ListView::touchEnded(const Touch& t) {
+    if (!dragging_ || t.id != dragId_) return;
+    letGo(true);
+}
+
+void ListView::touchCancelled(const Touch& t) {
+    if (!dragging_ || t.id != dragId_) return;
+    letGo(false);
+}
+
+void ListView::letGo(bool fling) {
+    dragging_ = false;
+    double now = Engine::instance().time();
+    float y = content_->positionY();
+    speed_ = 0;
+    if (fling) {
+        // The speed over the window: from the oldest place inside it (or the one just before a
+        // still finger's window) to where the content is now.
+        const Sample* from = nullptr;
+        for (const Sample& s : samples_)
+            if (s.time >= now - kFlingWindow - 1e-6) {
+                from = &s;
+                break;
+            }
+        if (from && now - from->time > 1e-9) speed_ = static_cast<float>((y - from->y) / (now - from->time));
     }
+    samples_.clear();
+    if (overscroll(y) != 0) {
+        startSpringBack();
+    } else if (std::fabs(speed_) >= kStopSpeed) {
+        motion_ = Motion::Fling;
+    } else {
+        motion_ = Motion::None;
+    }
+}
+
+void ListView::startSpringBack() {
+    float y = content_->positionY();
+    fromY_ = y;
+    toY_ = y - overscroll(y);
+    elapsed_ = 0;
+    duration_ = kSpringBackTime;
+    motion_ = Motion::SpringBack;
+}
+
+void ListView::step(float dt) {
+    if (motion_ == Motion::None || dragging_ || !(dt > 0)) return;
+    Ref<ListView> hold(this);  // a scroll handler may remove the list
+    if (motion_ == Motion::Fling) {
+        float y = content_->positionY();
+        bool past = overscroll(y) != 0;
+        float next = y + speed_ * dt;
+        float over = overscroll(next);
+        float limit = maxOverscroll();
+        if (std::fabs(over) > limit) next -= over - (over > 0 ? limit : -limit);
+        speed_ *= std::exp(-(past || over != 0 ? kBounceBrake : kFlingDecay) * dt);
+        moveContent(next, true);
+        if (motion_ != Motion::Fling) return;  // a handler moved the list
+        over = overscroll(next);
+        if (std::fabs(speed_) < kStopSpeed || std::fabs(over) >= limit) {
+            if (over != 0)
+                startSpringBack();
+            else
+                motion_ = Motion::None;
+        }
+        return;
+    }
+    elapsed_ += dt;
+    double u = std::min(1.0, elapsed_ / duration_);
+    bool done = elapsed_ >= duration_ - 1e-6;
+    bool eased = motion_ == Motion::SpringBack || attenuated_;
+    float e = static_cast<float>(eased ? 1 - (1 - u) * (1 - u) : u);
+    if (done) e = 1;
+    float to = motion_ == Motion::Timed ? -scrollRange() * (1 - toPercent_ / 100) : toY_;
+    if (done) motion_ = Motion::None;
+    content_->setPosition(Vec2(0, fromY_ + (to - fromY_) * e));
+    if (overscroll(content_->positionY()) == 0) bounced_ = false;
 }
 
 void ListView::fireScroll(ScrollEvent e) {

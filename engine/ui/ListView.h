@@ -8,10 +8,21 @@
 // - Widgets added with addChild become items at the end; other nodes sit in the scrolled content
 //   where they are put, outside the stacking. Removing an item from its parent (removeFromParent)
 //   takes it out of the list too.
-// - scrollToPercent and jumpToPercent move at once and fire no scroll event. Only a drag does:
-//   SCROLLING for every move that scrolls, BOUNCE_TOP / BOUNCE_BOTTOM for a move that tries to
-//   go past the top / bottom end (the content stops at the end; content shorter than the list
-//   bounces at once).
+// - A finger moves the content with it. Past either end the content follows at half the finger's
+//   pace, at most a quarter of the list's height (content shorter than the list is always past an
+//   end). Let go there, it springs back to the end in kSpringBackTime with an ease-out.
+// - Let go inside, the list keeps the finger's speed over its last kFlingWindow of moves (a fling)
+//   and slows exponentially: each frame the content moves by speed × dt, then the speed is
+//   multiplied by exp(-kFlingDecay × dt), until it falls under kStopSpeed. A fling that reaches an
+//   end runs on past it, braked by exp(-kBounceBrake × dt) a frame, until it stops or reaches the
+//   quarter height, then springs back. A new touch catches the moving list where it is.
+// - Scroll events: SCROLLING for every finger move or fling frame that scrolls inside the ends;
+//   BOUNCE_TOP / BOUNCE_BOTTOM once per bounce, when the content first goes past the top / bottom
+//   end (the move or frame that does it fires no SCROLLING); the next bounce needs the content back
+//   at or inside the ends first. Springing back fires nothing.
+// - jumpToPercent and scrollToPercent(percent) move at once; scrollToPercent(percent, seconds)
+//   moves there in that time, with an ease-out when `attenuated`, linearly otherwise. Neither fires
+//   a scroll event, and a touch stops the move where it is.
 // - A drag scrolls the list when the list's own listener has the touch: the list is touch-enabled
 //   and no item claimed the touch first. Items are drawn above the list, so an item that takes
 //   touches keeps a drag that starts on it and the list stays put; a drag on empty list space, or
@@ -51,7 +62,15 @@ class ListView : public Panel {
     void relayout();
 
     // Scrolling.
+    static constexpr float kFlingWindow = 0.1f;      // seconds of moves the fling speed is taken from
+    static constexpr float kFlingDecay = 4.0f;       // per second
+    static constexpr float kStopSpeed = 20.0f;       // points per second
+    static constexpr float kBounceBrake = 40.0f;     // per second, past an end
+    static constexpr float kSpringBackTime = 0.25f;  // seconds
+    static constexpr float kElasticPace = 0.5f;      // of the finger's move, past an end
+
     void scrollToPercent(float percent);
+    void scrollToPercent(float percent, float seconds, bool attenuated = true);
     void jumpToPercent(float percent);
     float scrollPercent() const;
     void onScroll(ScrollHandler fn) { scrollHandler_ = std::move(fn); }
@@ -60,6 +79,10 @@ class ListView : public Panel {
     // The node that holds the items and moves when the list scrolls.
     Node* innerContainer() const { return content_; }
     float innerHeight() const;
+    // Moving on its own now: a fling, a spring back or a timed scroll.
+    bool isAutoScrolling() const { return motion_ != Motion::None; }
+    // Past an end now (during a drag, a fling past the end or a spring back).
+    bool isBouncing() const;
 
     using Panel::addChild;
     void addChild(Node* child, int z) override;
@@ -76,15 +99,33 @@ class ListView : public Panel {
     Widget* createCloneInstance() const override;
     void copyProperties(const Widget& from) override;
     void copyChildren(const Widget& from) override;
+    void touchBegan(const Touch& t) override;
     void touchMoved(const Touch& t) override;
+    void touchEnded(const Touch& t) override;
+    void touchCancelled(const Touch& t) override;
+    void onEnter() override;
     bool childClip(Rect& rect) const override;
 
   private:
     void itemLeaving(Node* child);
     void contentCleared();
     float scrollRange() const;
-    void setContentOffset(float y);
+    void setContentOffset(float y);  // clamped to the ends
     void fireScroll(ScrollEvent e);
+    // Places the content at y, which may lie past an end; fires the bounce of a new bounce, else
+    // SCROLLING when asked and the content moved inside the ends.
+    void moveContent(float y, bool scrolling);
+    float overscroll(float y) const;  // past the bottom end > 0, past the top < 0
+    float maxOverscroll() const;
+    void step(float dt);
+    void startSpringBack();
+    void letGo(bool fling);
+
+    enum class Motion { None, Fling, SpringBack, Timed };
+    struct Sample {
+        double time;
+        float y;
+    };
 
     Node* content_ = nullptr;
     Node* scrollBar_ = nullptr;
@@ -92,6 +133,19 @@ class ListView : public Panel {
     float margin_ = 0;
     bool scrollBarShown_ = true;
     ScrollHandler scrollHandler_;
+
+    // The finger that drags, and where it would put the content without the ends' resistance.
+    bool dragging_ = false;
+    int dragId_ = 0;
+    float fingerY_ = 0;
+    std::vector<Sample> samples_;  // the content's places in the drag's last moments
+    bool bounced_ = false;         // the content went past an end and has not come back yet
+    Motion motion_ = Motion::None;
+    float speed_ = 0;            // a fling's, points per second
+    float fromY_ = 0, toY_ = 0;  // a spring back's or timed scroll's ends
+    float toPercent_ = 0;        // a timed scroll's target, kept across layouts
+    double elapsed_ = 0, duration_ = 0;
+    bool attenuated_ = true;
 };
 
 }  // namespace e2d::ui

@@ -126,7 +126,10 @@ void Widget::ended(const Touch& t, bool cancelled) {
     held_.erase(it);
     touchId_ = t.id;
     touchEnd_ = t.location;
-    touchEnded(t);
+    if (cancelled)
+        touchCancelled(t);
+    else
+        touchEnded(t);
     bool inside = !cancelled && takesTouchAt(t.location);
     fire(inside ? TouchEventType::ENDED : TouchEventType::CANCELED);
     if (inside && clickHandler_) {
@@ -145,7 +148,7 @@ void Widget::cancelTouches() {
         t.id = entry.first;
         t.start = touchStart_;
         t.previous = t.location = touchEnd_ = touchMove_;
-        touchEnded(t);
+        touchCancelled(t);
         fire(TouchEventType::CANCELED);
     }
 }

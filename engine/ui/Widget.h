@@ -97,6 +97,8 @@ class Widget : public Node {
     virtual void touchBegan(const Touch&) {}
     virtual void touchMoved(const Touch&) {}
     virtual void touchEnded(const Touch&) {}
+    // A touch taken away (paused, hidden, cancelled by the system); by default an end.
+    virtual void touchCancelled(const Touch& t) { touchEnded(t); }
 
     static void copyNodeProperties(Node& to, const Node& from);
     // A copy of any child: widgets through clone(), other nodes as plain nodes.

@@ -115,7 +115,7 @@ TEST_F(ListViewFixture, ProgrammaticJumpsMoveAtOnceAndFireNoScrollEvent) {
     }
 }
 
-TEST_F(ListViewFixture, AHandDragScrollsAndGivesTheBounceEventOfTheEndItTriesToPass) {
+TEST_F(ListViewFixture, AHandDragScrollsAndGivesOneBounceEventForTheEndItGoesPast) {
     struct Case {
         const char* name;
         int count;
@@ -126,13 +126,12 @@ TEST_F(ListViewFixture, AHandDragScrollsAndGivesTheBounceEventOfTheEndItTriesToP
     };
     const Case cases[] = {
         {"up in the middle", 5, 0, 50, "scrolling scrolling scrolling scrolling", 25},
-        {"up past the bottom", 5, 0, 300, "scrolling scrolling bounce-bottom bounce-bottom", 100},
-        {"down at the top", 5, 0, -40, "bounce-top bounce-top bounce-top bounce-top", 0},
-        {"down past the top", 5, 50, -200, "scrolling scrolling bounce-top bounce-top", 0},
-        {"up at the bottom", 5, 100, 20, "bounce-bottom bounce-bottom bounce-bottom bounce-bottom", 100},
-        {"up on a list shorter than itself", 2, 0, 20,
-         "bounce-bottom bounce-bottom bounce-bottom bounce-bottom", 0},
-        {"down on a list shorter than itself", 2, 0, -20, "bounce-top bounce-top bounce-top bounce-top", 0},
+        {"up past the bottom", 5, 0, 300, "scrolling scrolling bounce-bottom", 100},
+        {"down at the top", 5, 0, -40, "bounce-top", 0},
+        {"down past the top", 5, 50, -200, "scrolling scrolling bounce-top", 0},
+        {"up at the bottom", 5, 100, 20, "bounce-bottom", 100},
+        {"up on a list shorter than itself", 2, 0, 20, "bounce-bottom", 0},
+        {"down on a list shorter than itself", 2, 0, -20, "bounce-top", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
