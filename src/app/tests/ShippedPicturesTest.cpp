@@ -30,9 +30,9 @@ namespace fs = std::filesystem;
 // login reward, the egg show); a missing picture there is listed, not failed. Take a folder off
 // as soon as its pictures are in.
 const char* const kBeingDrawn[] = {
-    "imgs/hall/",   "imgs/car/",    "imgs/deco/",        "imgs/spray/", "imgs/props/", "imgs/maintain/",
-    "imgs/module/", "imgs/inside/", "imgs/outside/",     "imgs/tyre/",  "imgs/light/", "imgs/paint/",
-    "particle/",    "cars/",        "skeleton/giftbox/", "imgs/login/", "imgs/egg/",   "Minigames/",
+    "imgs/hall/",   "imgs/car/",    "imgs/deco/",    "imgs/spray/", "imgs/props/", "imgs/maintain/",
+    "imgs/module/", "imgs/inside/", "imgs/outside/", "imgs/tyre/",  "imgs/light/", "imgs/paint/",
+    "particle/",    "cars/",        "imgs/login/",   "imgs/egg/",   "Minigames/",
 };
 
 // Tables that name their pictures as a folder and a list of stems.
