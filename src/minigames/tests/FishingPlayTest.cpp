@@ -26,6 +26,7 @@ int clockSeconds(const std::string& text) {
 
 class FishingPlay : public MiniPlay {
   protected:
+    using MiniPlay::MiniPlay;
     MiniFishingScene* startFishing() {
         MiniFishingScene* g = start<MiniFishingScene>("Item_3");
         EXPECT_NE(g, nullptr);
@@ -271,6 +272,36 @@ TEST_F(FishingPlay, APauseHoldsTheThrownHookAndTheNextThrowStillMoves) {
     EXPECT_GT(g->getHook()->positionX(), out);
     EXPECT_FLOAT_EQ(g->getRope()->rotation(), rotation);
 }
+
+// Tickets still flying when the clock runs out are not counted.
+class FishingToTheEnd : public FishingPlay, public ::testing::WithParamInterface<unsigned> {
+  protected:
+    FishingToTheEnd() : FishingPlay(GetParam()) {}
+    int ticketsInFlight() {
+        int n = 0;
+        for (e2d::Node* child : host.runningScene()->children())
+            for (e2d::Node* piece : child->children())
+                if (host.picturePath(piece) == "Minigames/Common/ui_minigame_floor_stars.png") ++n;
+        return n;
+    }
+};
+
+TEST_P(FishingToTheEnd, TicketsLandingAfterTheEndAreIgnored) {
+    MiniFishingScene* g = startFishing();
+    ASSERT_NE(g, nullptr);
+    while (g->getGameState() != MiniBaseLayer::kGameStateOver) {
+        throwAt(g, tickets, 1.0);
+        host.runUntil([&] { return g->getGameState() == MiniBaseLayer::kGameStateOver; }, 0.2);
+    }
+    // These clocks leave tickets flying, or a fish on the hook whose tickets fly after the end.
+    EXPECT_TRUE(ticketsInFlight() > 0 || g->hookedFish() != nullptr);
+    const int score = g->getScore();
+    host.advance(8.0);  // the pull-up, the flight
+    EXPECT_EQ(g->getScore(), score);
+    EXPECT_EQ(host.text("Label_Coin"), std::to_string(score));
+    EXPECT_EQ(ticketsInFlight(), 0);
+}
+INSTANTIATE_TEST_SUITE_P(Seeds, FishingToTheEnd, ::testing::Values(1u, 4u, 5u));
 
 }  // namespace
 }  // namespace miniplay

@@ -15,19 +15,20 @@
 
 namespace miniplay {
 
+// seed: seconds past the host's usual start; the game seeds its random stream from the clock.
 inline e2d::host::BootOptions phone(unsigned seed) {
     e2d::host::BootOptions options;
     options.presetBool("SAVE_ID_BOOL_IS_FIRST_INSTALL", true);
     options.presetBool("SAVE_ID_BOOL_IS_FIRST_GUID", false);
     options.presetBool("SAVE_ID_BOOL_IS_SOUND_ON", true);
     options.presetInt("SAVE_ID_INT_COIN", 1000);
-    options.randomSeed = seed;
+    options.wallClockStart = e2d::host::BootOptions().wallClockStart.value_or(0) + seed;
     return options;
 }
 
 class MiniPlay : public ::testing::Test {
   protected:
-    explicit MiniPlay(unsigned seed = 1) : host([] { tandrelEntry(nullptr); }, phone(seed)) {}
+    explicit MiniPlay(unsigned seed = 0) : host([] { tandrelEntry(nullptr); }, phone(seed)) {}
 
     // From the title's mini-game icon through the loading screen, the list and the preview; the
     // countdown is left to the test. item is the list picture ("Item_2" find the cat, "Item_3"
