@@ -14,6 +14,7 @@ namespace {
 
 class FindCatPlay : public MiniPlay {
   protected:
+    using MiniPlay::MiniPlay;
     MiniFindCatScene* startFindCat() {
         MiniFindCatScene* g = start<MiniFindCatScene>("Item_2");
         EXPECT_NE(g, nullptr);
@@ -138,6 +139,34 @@ TEST_F(FindCatPlay, TapsOutsideTheBoxesAndDuringTheSwapsAreIgnored) {
     host.tap(e2d::Vec2(568, 600));  // the sky above the boxes
     EXPECT_EQ(g->getGameState(), MiniFindCatScene::kAwaitingPick);
     for (Box* box : boxes()) EXPECT_FALSE(box->getSelected());
+}
+
+TEST_F(FindCatPlay, APauseHoldsTheSwapsUntilClose) {
+    MiniFindCatScene* g = startFindCat();
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(host.text("Label_Target"), "20");
+    ASSERT_TRUE(host.runUntil([&] { return g->getSwapsDone() == 1; }, 10.0));
+    host.step(10);
+    Box* cat = catBox();
+    const e2d::Vec2 at = cat->position();
+    ASSERT_TRUE(host.tap("Button_Pause"));
+    host.advance(2.0);
+    EXPECT_EQ(cat->position(), at) << "the box holds mid-swap";
+    EXPECT_EQ(g->getGameState(), MiniFindCatScene::kShowing);
+    ASSERT_TRUE(host.tap("Button_Close"));
+    EXPECT_TRUE(awaitPick(g)) << "the swap goes on after Close";
+    EXPECT_NE(cat->position(), at);
+}
+
+class FindCatInChinese : public FindCatPlay {
+  protected:
+    FindCatInChinese() : FindCatPlay(0, 1) {}
+};
+
+TEST_F(FindCatInChinese, TheBarsWordedPicturesAreTheChineseCopies) {
+    ASSERT_NE(startFindCat(), nullptr);
+    EXPECT_EQ(host.picturePath("Image_RoundIcon"), "Minigames/Common/mini_ui_info_round_cn.png");
+    EXPECT_EQ(host.picturePath("Img_Bar_Mask"), "Minigames/Common/ui_minigame_floor_02_cn.png");
 }
 
 }  // namespace

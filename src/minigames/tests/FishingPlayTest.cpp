@@ -164,6 +164,7 @@ TEST_F(FishingPlay, TheClockAndFishRunDuringTheCountdown) {
     MiniFishingScene* g = startFishing();
     ASSERT_NE(g, nullptr);
     EXPECT_EQ(host.text("Label_Time"), "2:00");
+    EXPECT_EQ(host.text("Label_Target"), "35");
     host.advance(2.1);
     EXPECT_EQ(g->getGameState(), MiniFishingScene::kCountingDown);
     EXPECT_EQ(host.text("Label_Time"), "1:58");

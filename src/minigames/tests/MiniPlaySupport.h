@@ -16,8 +16,9 @@
 namespace miniplay {
 
 // seed: seconds past the host's usual start; the game seeds its random stream from the clock.
-inline e2d::host::BootOptions phone(unsigned seed) {
+inline e2d::host::BootOptions phone(unsigned seed, int language = 0) {
     e2d::host::BootOptions options;
+    options.language = language;
     options.presetBool("SAVE_ID_BOOL_IS_FIRST_INSTALL", true);
     options.presetBool("SAVE_ID_BOOL_IS_FIRST_GUID", false);
     options.presetBool("SAVE_ID_BOOL_IS_SOUND_ON", true);
@@ -28,7 +29,8 @@ inline e2d::host::BootOptions phone(unsigned seed) {
 
 class MiniPlay : public ::testing::Test {
   protected:
-    explicit MiniPlay(unsigned seed = 0) : host([] { tandrelEntry(nullptr); }, phone(seed)) {}
+    explicit MiniPlay(unsigned seed = 0, int language = 0)
+        : host([] { tandrelEntry(nullptr); }, phone(seed, language)) {}
 
     // From the title's mini-game icon through the loading screen, the list and the preview; the
     // countdown is left to the test. item is the list picture ("Item_2" find the cat, "Item_3"
