@@ -2,10 +2,16 @@
 
 #include "engine/base/Log.h"
 #include "minigames/MiniBaseLayer.h"
+#include "minigames/MiniFindCatScene.h"
+#include "minigames/MiniFishingScene.h"
 #include "minigames/MiniGameData.h"
 
 MiniBaseLayer* MiniGameFactory::createGameLayer(int index) {
     switch (index) {
+        case MINI_GAME_FIND_CAT:
+            return MiniFindCatScene::create();
+        case MINI_GAME_FISHING:
+            return MiniFishingScene::create();
         default:
             break;
     }
