@@ -10,7 +10,7 @@
 #include "minigames/MiniBaseLayer.h"
 
 namespace e2d {
-class Touch;
+struct Touch;
 namespace ui {
 class AtlasText;
 }

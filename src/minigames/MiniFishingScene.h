@@ -7,7 +7,7 @@
 #include "minigames/MiniBaseLayer.h"
 
 namespace e2d {
-class Touch;
+struct Touch;
 class NineSlice;
 class Sprite;
 namespace ui {
