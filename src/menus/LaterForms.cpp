@@ -4,6 +4,8 @@
 
 #include "data/Face.h"
 #include "engine/base/Log.h"
+#include "menus/BulletFaceForm.h"
+#include "menus/PhotoForm.h"
 #include "menus/ShopForm.h"
 #include "menus/ShowEggDialogForm.h"
 #include "menus/VideoGetGiftForm.h"
@@ -36,8 +38,14 @@ bool openEggShow(Form* /*menu*/, int eggType, int prizeEggId) {
 }
 
 bool openPhoto(Form* /*menu*/, int windowId) {
-    e2d::log("NavMenuForm: there is no photo pop-up yet; window %d is not photographed", windowId);
-    return false;
+    PhotoForm* photo = PhotoForm::create(windowId);
+    if (!photo) {
+        e2d::logError("NavMenuForm: the photo pop-up could not be built; window %d is not photographed",
+                      windowId);
+        return false;
+    }
+    photo->show();
+    return true;
 }
 
 bool openVideoOffer(Form* menu, Form::SubWindowCallback onClose) {
@@ -64,10 +72,15 @@ bool openGiftBoxes(Form* menu, Form::SubWindowCallback onClose) {
     return true;
 }
 
-bool openFaceBonus(Form* /*menu*/, Face* face, e2d::Vec2 /*worldPoint*/) {
-    e2d::log("NavMenuForm: there is no falling-faces bonus yet; face %d is not played",
-             face ? face->getID() : 0);
-    return false;
+bool openFaceBonus(Form* /*menu*/, Face* face, e2d::Vec2 worldPoint) {
+    BulletFaceForm* bonus = BulletFaceForm::create(face, worldPoint);
+    if (!bonus) {
+        e2d::logError("NavMenuForm: the falling-faces bonus could not be built; face %d is not played",
+                      face ? face->getID() : 0);
+        return false;
+    }
+    bonus->show();
+    return true;
 }
 
 }  // namespace later

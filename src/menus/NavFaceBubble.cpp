@@ -72,16 +72,20 @@ void NavFaceBubble::showBulletFace() {
     }
     panelBulletFace_->stopAllActions();
     menu_.ButtonBreathAction(panelBulletFace_);
-    menu_.delayExecute(&menu_, kShowTime, [this] {
-        if (faceTickCount_ < 1) return;
-        menu_.unschedule(kTimerKey);
-        panelBulletFace_->setTouchEnabled(false);
-        panelBulletFace_->setVisible(false);
-    });
+    // Keyed, so that a screen change can call it off before it stops the next screen's timer.
+    menu_.scheduleOnce(
+        [this](float) {
+            if (faceTickCount_ < 1) return;
+            menu_.unschedule(kTimerKey);
+            panelBulletFace_->setTouchEnabled(false);
+            panelBulletFace_->setVisible(false);
+        },
+        kShowTime, kTimeOutKey);
 }
 
 void NavFaceBubble::hideBulletFace() {
     menu_.unschedule(kTimerKey);
+    menu_.unschedule(kTimeOutKey);
     if (!panelBulletFace_) return;
     panelBulletFace_->setTouchEnabled(false);
     panelBulletFace_->setVisible(false);

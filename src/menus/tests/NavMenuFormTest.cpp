@@ -28,6 +28,7 @@
 #include "engine/ui/Widget.h"
 #include "game/GameScene.h"
 #include "hosts/headless/HeadlessHost.h"
+#include "menus/BulletFaceForm.h"
 #include "menus/HomeForm.h"
 #include "menus/NavMenuForm.h"
 #include "ui/AlertDialog.h"
@@ -826,13 +827,19 @@ TEST(NavMenuFormTest, ATapOnTheBubbleSparklesAndStartsTheFaceBonusHalfASecondLat
         if (auto* p = dynamic_cast<e2d::ParticleEmitter*>(child)) effects.push_back(p->file());
     EXPECT_EQ(effects, (std::vector<std::string>{"particle/effect_wancheng_light.plist",
                                                  "particle/effect_wancheng_star.plist"}));
+    const Face* face = g.nav->faceRecord();
+    auto bonus = [] {
+        return dynamic_cast<BulletFaceForm*>(UIManager::getInstance()->findForm(WINDOW_ID_BULLET_FACE));
+    };
     g.host.advance(0.45);
-    EXPECT_FALSE(e2d::LogCapture::contains("falling-faces"));
+    EXPECT_EQ(bonus(), nullptr);
     g.host.advance(0.1);
-    EXPECT_TRUE(e2d::LogCapture::contains("falling-faces"));
+    ASSERT_NE(bonus(), nullptr);
+    EXPECT_EQ(bonus()->face(), face);
+    EXPECT_EQ(bonus()->parent(), g.host.runningScene()) << "a pop-up of the game scene";
 }
 
-TEST(NavMenuFormTest, LeavingAStationWhileItsBubbleShowsLeavesTheNextStationWithoutOne) {
+TEST(NavMenuFormTest, LeavingAStationWhileItsBubbleShowsKeepsTheNextStationsOwnBubble) {
     BootOptions options = device();
     options.presetBool("SAVE_ID_BOOL_IS_OVER_CAR_CONTROL", true);
     Game g(options);
@@ -840,13 +847,15 @@ TEST(NavMenuFormTest, LeavingAStationWhileItsBubbleShowsLeavesTheNextStationWith
     g.enter(WINDOW_ID_SPRAY);
     ASSERT_TRUE(g.host.runUntil([&] { return g.shown("Panel_BulletFace"); }, 21));
     g.host.advance(1.0);
-    g.enter(WINDOW_ID_TYRE_SELECT);
+    g.scene->showWinForm(WINDOW_ID_TYRE_SELECT);
+    g.host.advance(2.0);  // the loading screen ends, the next timer starts
     EXPECT_FALSE(g.shown("Panel_BulletFace")) << "hidden at the screen change";
-    EXPECT_TRUE(g.nav->isScheduled(NavFaceBubble::kTimerKey));
-    g.host.advance(2.0);  // the first bubble's 5 s are over
-    EXPECT_FALSE(g.nav->isScheduled(NavFaceBubble::kTimerKey));
-    g.host.advance(25);
+    g.host.advance(3.0);  // past the first bubble's 5 s
+    EXPECT_TRUE(g.nav->isScheduled(NavFaceBubble::kTimerKey)) << "the old time-out was called off";
+    g.host.advance(16.9);
     EXPECT_FALSE(g.shown("Panel_BulletFace"));
+    g.host.advance(0.2);
+    EXPECT_TRUE(g.shown("Panel_BulletFace")) << "20 s into the next station";
 }
 
 TEST(NavMenuFormTest, TheVideoIconPlaysARewardedVideoAndTheOfferIconShowsOnceOneIsReady) {
