@@ -129,7 +129,8 @@ void PhotoForm::takePicture() {
     capture_->setPosition(frameSize.width / 2, frameSize.height / 2);
 
     // The logo is only ever in the photo, never on the screen.
-    e2d::Sprite* logo = e2d::Sprite::create(kLogoPicture);
+    logo_ = e2d::Sprite::create(kLogoPicture);
+    e2d::Sprite* logo = logo_.get();
     const e2d::Size logoSize = logo->contentSize();
     logo->setScale(kLogoScale);
     logo->setPosition(win.width - 0.9f * logoSize.width, logoSize.height + 20);

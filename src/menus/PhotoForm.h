@@ -14,6 +14,7 @@
 #include <string>
 
 #include "engine/render/RenderTarget.h"
+#include "engine/sprites/Sprite.h"
 #include "ui/Form.h"
 
 class PhotoForm : public Form {
@@ -41,6 +42,7 @@ class PhotoForm : public Form {
 
     int getCaptureWindowId() const { return captureWindowId_; }
     e2d::RenderTarget* capture() const { return capture_; }
+    e2d::Sprite* logo() const { return logo_.get(); }
     const std::string& savedPath() const { return savedPath_; }
     bool photoSaved() const { return photoSaved_; }
     std::size_t waitingPresses() const { return waiting_.size(); }
@@ -61,7 +63,8 @@ class PhotoForm : public Form {
     int captureWindowId_ = WINDOW_ID_NONE;
     e2d::Node* root_ = nullptr;
     e2d::RenderTarget* capture_ = nullptr;
-    std::string savedPath_;  // not empty exactly while a save runs
+    e2d::Ref<e2d::Sprite> logo_;  // drawn into the photo only
+    std::string savedPath_;       // not empty exactly while a save runs
     bool photoSaved_ = false;
     bool closing_ = false;
     std::deque<Wish> waiting_;

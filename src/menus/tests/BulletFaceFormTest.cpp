@@ -166,6 +166,9 @@ TEST(BulletFaceFormTest, ARainSendsDelayFacesTwoSecondsApartThatFallThroughTheWi
         ASSERT_EQ(faces().size(), 1u) << "the one before has fallen out and gone";
         EXPECT_NEAR(f->position().y, (start.y + BulletFaceForm::kBelowWindow) / 2, 12.0) << "halfway down";
         EXPECT_FLOAT_EQ(f->position().x, start.x) << "straight down";
+        if (n == 2) {
+            ASSERT_TRUE(g.host.savePng(std::string(E2D_TEST_BINARY_DIR) + "/falling_faces.png"));
+        }
     }
     g.host.advance(0.95);
     ASSERT_NE(bonus(), nullptr);
