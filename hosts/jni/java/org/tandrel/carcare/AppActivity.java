@@ -1,6 +1,5 @@
 package org.tandrel.carcare;
 
-import java.io.File;
 import java.util.ArrayList;
 import java.util.List;
 import java.util.Timer;
@@ -114,10 +113,10 @@ public final class AppActivity {
 
     public static String getCaptureImgPath() {
         said("getCaptureImgPath");
-        String folder = System.getProperty("tandrel.photos", System.getProperty("java.io.tmpdir"));
+        // A plain name: the game puts its writable folder in front and refuses anything else.
         synchronized (AppActivity.class) {
             photos++;
-            return new File(folder, "tandrel_photo_" + photos + ".jpg").getPath();
+            return "tandrel_photo_" + photos + ".jpg";
         }
     }
 
