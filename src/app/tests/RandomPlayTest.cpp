@@ -1,7 +1,8 @@
 // The game played by a monkey for thousands of random events from fixed seeds, under the
 // sanitizers: no crash, no sanitizer report, and a coin ledger that holds after every event -
 // the saved coins change only by a bill's OK (its total as shown), an unlock's price (as shown)
-// or a reward shown on screen. Each seed is a test of its own, so ctest runs them side by side.
+// or a reward shown on screen (a caught face among them). Each seed is a test of its own, so ctest runs them
+// side by side.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,10 +13,13 @@
 #include <vector>
 
 #include "app/TandrelEntry.h"
+#include "data/Face.h"
 #include "engine/scene/Engine.h"
 #include "engine/storage/Store.h"
 #include "hosts/headless/HeadlessHost.h"
 #include "hosts/headless/RandomPlayer.h"
+#include "menus/BulletFaceForm.h"
+#include "menus/NavMenuForm.h"
 #include "menus/ShowEggDialogForm.h"
 #include "menus/VideoGetGiftForm.h"
 #include "stations/CheckOutForm.h"
@@ -78,6 +82,14 @@ class Ledger {
                 HeadlessHost::isEffectivelyVisible(HeadlessHost::findIn(egg, "Img_Coin")))
                 allow(show->prizeCoins(), frame, "egg");
         }
+        // A caught face pays its coin at the catch: while the bubble or the bonus shows, one face's
+        // worth at a time.
+        if (auto* nav = dynamic_cast<NavMenuForm*>(openForm(WINDOW_ID_NAV_MENU)))
+            if (nav->faceRecord() &&
+                HeadlessHost::isEffectivelyVisible(HeadlessHost::findIn(nav, "Panel_BulletFace")))
+                allow(nav->faceRecord()->getOutPut(), frame, "face");
+        if (auto* bonus = dynamic_cast<BulletFaceForm*>(openForm(WINDOW_ID_BULLET_FACE)))
+            allow(bonus->face()->getOutPut(), frame, "face");
         // Of the gift boxes only the picked one's amount, once it shows. Two videos watched in a
         // row may stack two sets of boxes, so each on the stage counts, not only the registered one.
         if (e2d::Node* scene = e2d::Engine::instance().runningScene())
