@@ -1,5 +1,8 @@
-// A skeleton file with a fixed atlas beside it: read, every skin set, every animation played.
+// A skeleton file with a fixed atlas beside it: read, every skin set, every animation played and
+// posed at a few times on a running scene.
 #include "engine/base/Object.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/Scene.h"
 #include "engine/skeleton/SkeletonData.h"
 #include "engine/skeleton/SkeletonJson.h"
 #include "engine/skeleton/SkeletonNode.h"
@@ -23,12 +26,22 @@ E2D_FUZZ_TARGET(skeleton) {
         Ref<SkeletonNode> node(SkeletonNode::create("skeleton/Fuzz.json", "skeleton/Fuzz.atlas"));
         if (node) {
             for (const auto& skin : node->data().skins()) node->setSkin(skin.name);
+            Scene* scene = Scene::create();
+            Engine::instance().runFirst(scene);
+            Engine::instance().applyPendingSwitch();
+            scene->addChild(node.get());
             for (const auto& animation : node->data().animations()) {
                 node->setAnimation(0, animation.name, false);
                 node->addAnimation(1, animation.name, true, 0.5f);
                 node->animationDuration(animation.name);
+                for (float dt : {0.0f, 0.1f, 0.45f, 1.7f}) {
+                    Engine::instance().step(dt);
+                    node->pieceCount();
+                }
             }
             node->clearTracks();
+            node->pieceCount();
+            Engine::instance().reset();
         }
     }
     fuzz::endInput();
