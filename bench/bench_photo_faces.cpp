@@ -7,6 +7,8 @@
 
 #include <rapidjson/document.h>
 
+#include <chrono>
+
 #include "app/TandrelEntry.h"
 #include "data/Face.h"
 #include "engine/base/Log.h"
@@ -47,11 +49,25 @@ void BM_PhotoOfTheHallSavedAsJpeg(benchmark::State& state) {
         state.SkipWithError("no game scene: asset pack or tables not found");
         return;
     }
+    // Where the time goes: opening (layout and the photograph), the press (the picture handed to the
+    // worker) and the next frame (waiting for the JPEG to be encoded and written).
+    using Clock = std::chrono::steady_clock;
+    auto ms = [](Clock::time_point a, Clock::time_point b) {
+        return std::chrono::duration<double, std::milli>(b - a).count();
+    };
+    double tShow = 0, tPress = 0, tStep = 0;
     for (auto _ : state) {
+        const auto t0 = Clock::now();
         PhotoForm* photo = PhotoForm::create(WINDOW_ID_HALL);
         photo->show();
+        const auto t1 = Clock::now();
         photo->press(PhotoForm::Wish::Share);
+        const auto t2 = Clock::now();
         host.step();
+        const auto t3 = Clock::now();
+        tShow += ms(t0, t1);
+        tPress += ms(t1, t2);
+        tStep += ms(t2, t3);
         state.PauseTiming();
         if (!photo->savedPath().empty() || e2d::PictureSaver::instance().pending() != 0) {
             state.SkipWithError("the save did not complete in the next frame");
@@ -61,6 +77,10 @@ void BM_PhotoOfTheHallSavedAsJpeg(benchmark::State& state) {
         host.step();
         state.ResumeTiming();
     }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["open_ms"] = tShow / n;
+    state.counters["press_ms"] = tPress / n;
+    state.counters["save_frame_ms"] = tStep / n;
 }
 BENCHMARK(BM_PhotoOfTheHallSavedAsJpeg)->Unit(benchmark::kMillisecond);
 
