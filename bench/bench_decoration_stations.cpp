@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "app/TandrelEntry.h"
+#include "bench/BenchStations.h"
 #include "core/Player.h"
 #include "data/Decoration.h"
 #include "data/ItemList.h"
@@ -25,56 +25,19 @@
 
 namespace {
 
+using bench_stations::centre;
+using bench_stations::enterStation;
+using bench_stations::game;
+using bench_stations::guideDone;
 using e2d::Vec2;
 using e2d::host::HeadlessHost;
 
-e2d::host::BootOptions guideDone() {
-    e2d::host::BootOptions options;
-    options.assetRoot = E2D_SOURCE_ROOT;
-    options.presetBool("SAVE_ID_BOOL_IS_FIRST_INSTALL", true);
-    options.presetBool("SAVE_ID_BOOL_IS_FIRST_GUID", false);
-    return options;
-}
-
-GameScene* toHallWithCar(HeadlessHost& host) {
-    host.advance(3.0);
-    if (!host.tap("Panel_2")) return nullptr;
-    host.advance(HomeForm::kStartDelay);
-    auto* scene = dynamic_cast<GameScene*>(host.runningScene());
-    if (!scene || !scene->hall()) return nullptr;
-    const bool waiting = host.runUntil(
-        [] {
-            for (const auto& post : e2d::Notifications::instance().posts())
-                if (post.name == "ENotify_ReadyForEnter") return Player::getInstance()->CurrentCar != nullptr;
-            return false;
-        },
-        10.0);
-    return waiting ? scene : nullptr;
-}
-
-template <class T>
-T* form(int id) {
-    return dynamic_cast<T*>(UIManager::getInstance()->findForm(id));
-}
-
-Vec2 centre(const e2d::Node* node) {
-    const e2d::Rect box = HeadlessHost::worldBox(node);
-    return Vec2(box.midX(), box.midY());
-}
-
 void BM_TyrePumpFrame(benchmark::State& state) {
-    e2d::LogCapture::setEcho(false);
-    HeadlessHost host([] { tandrelEntry(nullptr); }, guideDone());
-    GameScene* scene = toHallWithCar(host);
-    if (!scene) {
-        state.SkipWithError("no hall with a car: asset pack or tables not found");
-        return;
-    }
-    scene->showWinForm(WINDOW_ID_TYRE_SELECT);
-    host.advance(2.0 + 1.2);
-    auto* station = form<TyreSelectForm>(WINDOW_ID_TYRE_SELECT);
+    HeadlessHost host(game(), guideDone());
+    auto* station = enterStation<TyreSelectForm>(state, host, WINDOW_ID_TYRE_SELECT, 1.2);
+    if (!station) return;
     Decoration* tyre = ItemList::getInstance()->getDecorationByID(1);
-    if (!station || !tyre) {
+    if (!tyre) {
         state.SkipWithError("no tyre station");
         return;
     }
@@ -99,17 +62,10 @@ void BM_TyrePumpFrame(benchmark::State& state) {
 BENCHMARK(BM_TyrePumpFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_WiringPuzzleFrame(benchmark::State& state) {
-    e2d::LogCapture::setEcho(false);
-    HeadlessHost host([] { tandrelEntry(nullptr); }, guideDone());
-    GameScene* scene = toHallWithCar(host);
-    if (!scene) {
-        state.SkipWithError("no hall with a car: asset pack or tables not found");
-        return;
-    }
-    scene->showWinForm(WINDOW_ID_LIGHT_SELECT);
-    host.advance(2.0 + 1.2);
-    auto* station = form<LightSelectForm>(WINDOW_ID_LIGHT_SELECT);
-    if (!station || station->choiceItems().empty()) {
+    HeadlessHost host(game(), guideDone());
+    auto* station = enterStation<LightSelectForm>(state, host, WINDOW_ID_LIGHT_SELECT, 1.2);
+    if (!station) return;
+    if (station->choiceItems().empty()) {
         state.SkipWithError("no light station with lights");
         return;
     }
@@ -140,23 +96,7 @@ BENCHMARK(BM_WiringPuzzleFrame)->Unit(benchmark::kMicrosecond);
 
 template <class T>
 void buildStation(benchmark::State& state) {
-    e2d::LogCapture::setEcho(false);
-    HeadlessHost host([] { tandrelEntry(nullptr); }, guideDone());
-    if (!toHallWithCar(host)) {
-        state.SkipWithError("no hall with a car: asset pack or tables not found");
-        return;
-    }
-    for (auto _ : state) {
-        T* station = T::create();
-        state.PauseTiming();
-        if (!station) {
-            state.SkipWithError("the station cannot be built");
-            break;
-        }
-        // The autorelease pool lets it go at the end of the frame; its textures go 0.02 s later.
-        host.step(3);
-        state.ResumeTiming();
-    }
+    bench_stations::buildStation<T>(state);
 }
 BENCHMARK_TEMPLATE(buildStation, TyreSelectForm)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(buildStation, LightSelectForm)->Unit(benchmark::kMillisecond);

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "app/TandrelEntry.h"
+#include "bench/BenchStations.h"
 #include "core/Player.h"
 #include "data/Car.h"
 #include "data/ItemList.h"
@@ -27,38 +27,18 @@
 
 namespace {
 
+using bench_stations::centre;
+using bench_stations::game;
+using bench_stations::toHallWithCar;
 using e2d::Vec2;
 using e2d::host::HeadlessHost;
 
-// The repository's own res/ (every picture a placeholder) unless a pack root is given.
+// The washing hints still to come and the automatic polisher bought.
 e2d::host::BootOptions guideDone(const std::string& root = E2D_SOURCE_ROOT) {
-    e2d::host::BootOptions options;
-    options.assetRoot = root;
-    options.presetBool("SAVE_ID_BOOL_IS_FIRST_INSTALL", true);
-    // Signed in on the host's default date (4 March): no login reward over the hall.
-    options.presetInt("Enum_SaveID_LoginMonth", 2);
-    options.presetInt("Enum_SaveID_LoginDate", 4);
-    options.presetBool("SAVE_ID_BOOL_IS_FIRST_GUID", false);
+    e2d::host::BootOptions options = bench_stations::guideDone(root);
     options.presetBool("SAVE_ID_BOOL_IS_MODULE_GUID1", true);
     options.presetBool("Props_polisher_auto", true);
     return options;
-}
-
-// The splash, the title, the first car waiting in the hall.
-GameScene* toHallWithCar(HeadlessHost& host) {
-    host.advance(3.0);
-    if (!host.tap("Panel_2")) return nullptr;
-    host.advance(HomeForm::kStartDelay);
-    auto* scene = dynamic_cast<GameScene*>(host.runningScene());
-    if (!scene || !scene->hall()) return nullptr;
-    const bool waiting = host.runUntil(
-        [] {
-            for (const auto& post : e2d::Notifications::instance().posts())
-                if (post.name == "ENotify_ReadyForEnter") return Player::getInstance()->CurrentCar != nullptr;
-            return false;
-        },
-        10.0);
-    return waiting ? scene : nullptr;
 }
 
 SprayForm* spray() {
@@ -69,11 +49,6 @@ ListItemNode* entryOf(SprayForm* station, int propId) {
     for (ListItemNode* entry : station->entries())
         if (entry->getPropData() && entry->getPropData()->getID() == propId) return entry;
     return nullptr;
-}
-
-Vec2 centre(const e2d::Node* node) {
-    const e2d::Rect box = HeadlessHost::worldBox(node);
-    return Vec2(box.midX(), box.midY());
 }
 
 // A tool pulled out of the list and let go again, or held at the point.
@@ -95,7 +70,7 @@ void useTool(HeadlessHost& host, ListItemNode* entry, const Vec2* holdAt) {
 
 void BM_SprayFramePolishing(benchmark::State& state) {
     e2d::LogCapture::setEcho(false);
-    HeadlessHost host([] { tandrelEntry(nullptr); }, guideDone());
+    HeadlessHost host(game(), guideDone());
     GameScene* scene = toHallWithCar(host);
     if (!scene) {
         state.SkipWithError("no hall with a car: asset pack or tables not found");
@@ -172,23 +147,7 @@ BENCHMARK(BM_SprayDrawPolishing)
     ->Unit(benchmark::kMillisecond);
 
 void sprayBuild(benchmark::State& state, const std::string& root) {
-    e2d::LogCapture::setEcho(false);
-    HeadlessHost host([] { tandrelEntry(nullptr); }, guideDone(root));
-    if (!toHallWithCar(host)) {
-        state.SkipWithError("no hall with a car: asset pack or tables not found");
-        return;
-    }
-    for (auto _ : state) {
-        SprayForm* station = SprayForm::create();
-        state.PauseTiming();
-        if (!station) {
-            state.SkipWithError("the washing station cannot be built");
-            break;
-        }
-        // The autorelease pool lets it go at the end of the frame; its textures go 0.02 s later.
-        host.step(3);
-        state.ResumeTiming();
-    }
+    bench_stations::buildStation<SprayForm>(state, guideDone(root));
 }
 void BM_SprayBuild(benchmark::State& state) {
     sprayBuild(state, E2D_SOURCE_ROOT);
@@ -204,7 +163,7 @@ BENCHMARK(BM_SprayBuildDrawnPictures)->Unit(benchmark::kMillisecond);
 // The same with its pictures still in the texture cache (a second station keeps them in use).
 void BM_SprayBuildPicturesCached(benchmark::State& state) {
     e2d::LogCapture::setEcho(false);
-    HeadlessHost host([] { tandrelEntry(nullptr); }, guideDone());
+    HeadlessHost host(game(), guideDone());
     if (!toHallWithCar(host)) {
         state.SkipWithError("no hall with a car: asset pack or tables not found");
         return;
