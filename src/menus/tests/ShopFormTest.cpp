@@ -130,6 +130,25 @@ TEST(ShopFormTest, TheFreeEggCountsDownOnTheSecondAndAVideoEndsTheWait) {
     EXPECT_EQ(Shop::shop(), nullptr) << "taking an egg closes the shop";
 }
 
+TEST(ShopFormTest, TheFreeEggsTextCountsTheWaitDownToFree) {
+    struct Case {
+        int waited;  // seconds since the last free egg, at one of the next two ticks
+        const char* text;
+    };
+    for (const Case c : {Case{30, "09:30"}, Case{599, "00:01"}, Case{600, "Free!"}}) {
+        SCOPED_TRACE(c.waited);
+        Shop s;
+        ShopForm* shop = s.open();
+        ASSERT_NE(shop, nullptr);
+        // Ticks a second apart see the wall clock's seconds one by one: one of the next two is it.
+        saves()->setIntSave(SAVE_ID_INT_FREE_EGG_LAST_TIME,
+                            static_cast<int>(e2d::WallClock::now()) - c.waited + 1);
+        EXPECT_TRUE(s.host.runUntil([&] { return text(shop->freeText()) == c.text; }, 2.0))
+            << "last shown: " << text(shop->freeText());
+        EXPECT_TRUE(shop->freeText()->isVisible());
+    }
+}
+
 TEST(ShopFormTest, WithoutAVideoTheWaitingButtonTakesNoTouchAndTheWaitEndsByItself) {
     BootOptions options = device();
     options.deviceShellOptions.canPlayVideo = false;
