@@ -36,6 +36,7 @@ constexpr int kRed = 12;
 constexpr int kBlue = 13;
 constexpr int kGreen = 15;  // coin-locked
 constexpr int kFlame = 18;
+constexpr int kFlower = 20;  // coin-locked
 
 // A device past the guide, with the three stations bought, coins to spend and every hint on.
 BootOptions decorationDevice() {
@@ -225,7 +226,10 @@ TEST_F(LightVisitTest, ALightIsWiredThenABumperChosenAndBothPaidFor) {
 
     const int bumperPrice = ItemList::getInstance()->getDecorationByID(kSportBumper)->getCoin();
     payTheBill({11, 12});
-    EXPECT_EQ(coins(), kStartCoins - price - bumperPrice + 40);
+    const int paid = coins();
+    EXPECT_EQ(paid, kStartCoins - price - bumperPrice + 40);
+    host.restart();
+    EXPECT_EQ(coins(), paid) << "on disk";
 }
 
 class PaintVisitTest : public DecorationStage {
@@ -255,6 +259,12 @@ TEST_F(PaintVisitTest, AColourThenAPatternAndTheHallCarWearsTheColour) {
     tapEntry(station, kFlame);
     EXPECT_EQ(Player::getInstance()->PatternDecorationId, kFlame);
     EXPECT_EQ(effectsPlayed(10), sounds + 2);
+    host.advance(0.6);
+    const int price = ItemList::getInstance()->getDecorationByID(kFlower)->getCoin();
+    buyAndTap(station, kFlower);
+    EXPECT_EQ(Player::getInstance()->PatternDecorationId, kFlower) << "a bought pattern repaints";
+    EXPECT_EQ(coins(), kStartCoins - price);
+    EXPECT_EQ(effectsPlayed(10), sounds + 2) << "the pattern is marked once";
     ASSERT_TRUE(host.savePng(std::string(E2D_TEST_BINARY_DIR) + "/paint_station.png"));
 
     // The colour's tint: the CarColor at the colour's place in the colour list.
@@ -272,6 +282,11 @@ TEST_F(PaintVisitTest, AColourThenAPatternAndTheHallCarWearsTheColour) {
     EXPECT_EQ(tint.r, blue->getColor().r);
     EXPECT_EQ(tint.g, blue->getColor().g);
     EXPECT_EQ(tint.b, blue->getColor().b);
+    const int paid = coins();
+    EXPECT_EQ(paid, kStartCoins - price + ItemList::getInstance()->getServiceItemByID(13)->getOutPut() +
+                        ItemList::getInstance()->getServiceItemByID(14)->getOutPut());
+    host.restart();
+    EXPECT_EQ(coins(), paid) << "on disk";
 }
 
 // The back key in each station asks before leaving; Yes goes back to the hall without pay, and the
