@@ -14,6 +14,7 @@ packages=(
     xfonts-base   # the X fonts the window's exit prompt (SDL's message box) is drawn with
     librsvg2-bin
     ccache   # lets worktrees and rebuilds reuse each other's compiles
+    xvfb xdotool imagemagick   # the window played by mouse on a machine without a screen (docs/testing.md)
 )
 
 missing=()
