@@ -47,6 +47,9 @@ void DecorationStationForm::fillDecorations(int model, bool touchNow,
     for (const Decoration* d : choiceItems_) ids.push_back(d->getID());
     fillChoiceList(ITEM_TYPE_DECORATION, ids, [touchNow, onTap](ListItemNode* entry) {
         entry->ItemTouchEnabled = touchNow;
+        // Entries here are only tapped, so a swipe on them scrolls the list as children expect;
+        // a finger that moves is no tap.
+        if (e2d::ui::Widget* touch = entry->getTouchWidget()) touch->setSwallowsTouches(false);
         entry->ClickCallback = [entry, onTap](e2d::ui::Widget*) {
             if (onTap) onTap(entry, entry->getDecoData());
         };

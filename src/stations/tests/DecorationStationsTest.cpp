@@ -473,6 +473,31 @@ TEST_F(PuzzleTest, ADecorationMadeTwiceForTheModelIsListedTwice) {
 
 // --- the paint lists -------------------------------------------------------------------------------
 
+TEST_F(PaintVisitTest, ASwipeOnTheColoursScrollsTheListAndChoosesNone) {
+    auto* station = enter<ColorSelectForm>(WINDOW_ID_COLOR_SELECT);
+    ASSERT_NE(station, nullptr);
+    host.advance(1.2);
+    const e2d::Rect shown = HeadlessHost::worldBox(station->choiceList());
+    ListItemNode* green = station->entryOf(kGreen);
+    ASSERT_NE(green, nullptr);
+    ASSERT_LT(HeadlessHost::worldBox(green->getTouchWidget()).minY(), shown.minY())
+        << "below the list at first";
+    const int sounds = effectsPlayed(10);
+
+    // Up from the third colour, the finger on the entries all the way.
+    const Vec2 from = centre(station->entries()[2]->getTouchWidget());
+    host.drag(from, Vec2(from.x, shown.maxY() - 20), 20);
+    host.advance(0.5);
+    EXPECT_GE(HeadlessHost::worldBox(green->getTouchWidget()).minY(), shown.minY()) << "green came up";
+    EXPECT_EQ(Player::getInstance()->ColorDecorationId, 0) << "a swipe is no tap";
+    EXPECT_EQ(form<UnlockItemForm>(WINDOW_ID_UNLOCK_ITEM), nullptr);
+    EXPECT_EQ(effectsPlayed(10), sounds);
+
+    // A tap still counts: green, locked, offers its unlock.
+    tapEntry(station, kGreen);
+    EXPECT_NE(form<UnlockItemForm>(WINDOW_ID_UNLOCK_ITEM), nullptr);
+}
+
 TEST_F(PaintVisitTest, ALockedColourPaintsOnceItsUnlockIsHeard) {
     auto* station = enter<ColorSelectForm>(WINDOW_ID_COLOR_SELECT);
     ASSERT_NE(station, nullptr);
