@@ -78,6 +78,10 @@ bool run(png_structp png, png_infop info, Context& c, Rows rows) {
     png_set_user_limits(png, PngDecoder::kMaxSide, PngDecoder::kMaxSide);
     png_set_chunk_cache_max(png, 64);
     png_set_chunk_malloc_max(png, PngDecoder::kMaxChunkBytes);
+#ifdef PNG_IGNORE_ADLER32
+    // Every chunk's CRC is still checked; the stream's own checksum was a sixth of a screen's load.
+    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+#endif
     png_read_info(png, info);
 
     png_uint_32 width = 0, height = 0;
