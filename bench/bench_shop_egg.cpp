@@ -7,6 +7,8 @@
 #include <functional>
 
 #include "bench/BenchStations.h"
+#include "engine/base/Object.h"
+#include "engine/textures/TextureCache.h"
 #include "engine/ui/Widget.h"
 #include "hosts/headless/HeadlessHost.h"
 #include "menus/LaterForms.h"
@@ -35,10 +37,13 @@ Form* menuOverTheHall(benchmark::State& state, HeadlessHost& host) {
     return scene ? scene->getNavForm() : nullptr;
 }
 
-// Timed: the opening. Untimed: the form let go again, and a few frames for its pictures to go.
+// Timed: the opening. Untimed: the form let go again and, unless a second form keeps them, its
+// pictures with it (the shop lets them go itself when it closes; the egg show leaves them cached).
 template <class T>
 void openAndLetGo(benchmark::State& state, HeadlessHost& host, int window,
                   const std::function<bool()>& open) {
+    const bool cached = state.range(0) == 1;
+    e2d::Ref<T> keeper(cached ? T::create() : nullptr);
     for (auto _ : state) {
         const bool opened = open();
         state.PauseTiming();
@@ -49,17 +54,19 @@ void openAndLetGo(benchmark::State& state, HeadlessHost& host, int window,
         }
         shown->removeFromParent();
         host.step(3);
+        if (!cached) e2d::TextureCache::instance().removeUnusedTextures();
         state.ResumeTiming();
     }
 }
 
+// Argument 0: every picture decoded afresh, as at a first opening; 1: the pictures cached.
 void BM_ShopOpen(benchmark::State& state) {
     HeadlessHost host(game(), guideDone());
     Form* menu = menuOverTheHall(state, host);
     if (!menu) return;
     openAndLetGo<ShopForm>(state, host, WINDOW_ID_SHOP, [menu] { return later::openShop(menu); });
 }
-BENCHMARK(BM_ShopOpen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShopOpen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_EggShowOpen(benchmark::State& state) {
     HeadlessHost host(game(), guideDone());
@@ -68,7 +75,7 @@ void BM_EggShowOpen(benchmark::State& state) {
     openAndLetGo<ShowEggDialogForm>(state, host, WINDOW_ID_SHOW_EGG_DIALOG,
                                     [menu] { return later::openEggShow(menu, kDailyEgg, 0); });
 }
-BENCHMARK(BM_EggShowOpen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EggShowOpen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // An egg tapped four times: from the burst on, its four effects and the opening run. Every 40
 // frames (while they still run) the egg show is let go and a fresh one tapped open, untimed.

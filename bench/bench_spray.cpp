@@ -34,8 +34,8 @@ using e2d::Vec2;
 using e2d::host::HeadlessHost;
 
 // The washing hints still to come and the automatic polisher bought.
-e2d::host::BootOptions guideDone(const std::string& root = E2D_SOURCE_ROOT) {
-    e2d::host::BootOptions options = bench_stations::guideDone(root);
+e2d::host::BootOptions guideDone() {
+    e2d::host::BootOptions options = bench_stations::guideDone();
     options.presetBool("SAVE_ID_BOOL_IS_MODULE_GUID1", true);
     options.presetBool("Props_polisher_auto", true);
     return options;
@@ -105,7 +105,7 @@ void BM_SprayDrawPolishing(benchmark::State& state) {
     e2d::LogCapture::setEcho(false);
     e2d::host::BootOptions options = guideDone();
     options.frameSize = e2d::Size(static_cast<float>(state.range(0)), static_cast<float>(state.range(1)));
-    HeadlessHost host([] { tandrelEntry(nullptr); }, options);
+    HeadlessHost host(game(), options);
     GameScene* scene = toHallWithCar(host);
     if (!scene) {
         state.SkipWithError("no hall with a car: asset pack or tables not found");
@@ -146,17 +146,18 @@ BENCHMARK(BM_SprayDrawPolishing)
     ->Args({2960, 1440})
     ->Unit(benchmark::kMillisecond);
 
-void sprayBuild(benchmark::State& state, const std::string& root) {
-    bench_stations::buildStation<SprayForm>(state, guideDone(root));
+// Without the build's pack every picture is the engine's placeholder, made afresh: the load the
+// drawn pictures are held against.
+void BM_SprayBuildPlaceholders(benchmark::State& state) {
+    e2d::host::BootOptions options = guideDone();
+    options.packRoot = "";
+    bench_stations::buildStation<SprayForm>(state, options);
 }
-void BM_SprayBuild(benchmark::State& state) {
-    sprayBuild(state, E2D_SOURCE_ROOT);
-}
-BENCHMARK(BM_SprayBuild)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SprayBuildPlaceholders)->Unit(benchmark::kMillisecond);
 
 // The same from the built asset pack: the drawn pictures decoded from their PNGs.
 void BM_SprayBuildDrawnPictures(benchmark::State& state) {
-    sprayBuild(state, e2d::host::BootOptions::defaultAssetRoot());
+    bench_stations::buildStation<SprayForm>(state, guideDone());
 }
 BENCHMARK(BM_SprayBuildDrawnPictures)->Unit(benchmark::kMillisecond);
 
