@@ -26,13 +26,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Folders whose pictures are still being drawn, or whose screens are not in the game yet (the
-// login reward, the egg show); a missing picture there is listed, not failed. Take a folder off
-// as soon as its pictures are in.
+// Folders whose pictures are still being drawn (the mini games); a missing picture there is
+// listed, not failed. Take a folder off as soon as its pictures are in.
 const char* const kBeingDrawn[] = {
-    "imgs/hall/",   "imgs/car/",    "imgs/deco/",    "imgs/spray/", "imgs/props/", "imgs/maintain/",
-    "imgs/module/", "imgs/inside/", "imgs/outside/", "imgs/tyre/",  "imgs/light/", "imgs/paint/",
-    "particle/",    "cars/",        "imgs/login/",   "imgs/egg/",   "Minigames/",
+    "Minigames/",
 };
 
 // Tables that name their pictures as a folder and a list of stems.
