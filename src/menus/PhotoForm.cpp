@@ -153,6 +153,9 @@ void PhotoForm::closeForm(e2d::Object* sender) {
     Form::closeForm(sender);
     if (closing_) return;
     closing_ = true;
+    if (!waiting_.empty() || !savedPath_.empty())
+        e2d::log("PhotoForm: closed with a save running and %zu presses waiting; they are not served",
+                 waiting_.size());
     // The opening may still run on the frame: the closing takes over from where it is.
     if (e2d::Node* frame = getChildWidgetByName(root_, kFrame)) frame->stopAllActions();
     closeFormAction(root_, true, kOuterPanel, kFrame, nullptr);
@@ -164,7 +167,10 @@ void PhotoForm::onButton(e2d::Node*, Wish wish) {
 }
 
 void PhotoForm::press(Wish wish) {
-    if (closing_) return;
+    if (closing_) {
+        e2d::log("PhotoForm: closing; the %s press is not served", wishName(wish));
+        return;
+    }
     if (!savedPath_.empty()) {
         e2d::log("PhotoForm: a save runs; the %s press waits its turn", wishName(wish));
         waiting_.push_back(wish);
