@@ -6,6 +6,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#endif
 
 namespace e2d {
 
@@ -81,7 +84,129 @@ inline __m128i finish(__m128i v7, __m128i k, bool plain) {
 
 #endif
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define E2D_SPAN_AVX2 1
+// The same loops eight and four pixels at a time, where the processor has AVX2 (asked once): the
+// same operations on wider registers, so the same results to the bit.
+#define E2D_AVX2 __attribute__((target("avx2")))
+
+bool g_wideAllowed = true;
+
+bool haveAvx2() {
+    static const bool yes = __builtin_cpu_supports("avx2");
+    return yes && g_wideAllowed;
+}
+
+E2D_AVX2 inline __m256i times8(__m256i v, __m256i mul) {
+    v = _mm256_add_epi16(_mm256_mullo_epi16(v, mul), _mm256_set1_epi16(128));
+    return _mm256_srli_epi16(_mm256_add_epi16(v, _mm256_srli_epi16(v, 8)), 8);
+}
+
+E2D_AVX2 inline __m256i overLanes8(__m256i s, __m256i d) {
+    __m256i alpha = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, 0xff), 0xff);
+    return _mm256_add_epi16(s, times8(d, _mm256_sub_epi16(_mm256_set1_epi16(255), alpha)));
+}
+
+E2D_AVX2 inline __m256i finish8(__m256i v7, __m256i k, bool plain) {
+    if (!plain) v7 = _mm256_mulhi_epu16(v7, k);
+    return _mm256_srli_epi16(_mm256_add_epi16(v7, _mm256_set1_epi16(64)), 7);
+}
+
+// A row at its own size, eight pixels at a time; how many it did.
+E2D_AVX2 int contiguousWide(const std::uint32_t* from, std::uint32_t* out, int n, const std::uint16_t k[4],
+                            bool plain, bool write) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i kv =
+        _mm256_set_epi16(static_cast<short>(k[3]), static_cast<short>(k[2]), static_cast<short>(k[1]),
+                         static_cast<short>(k[0]), static_cast<short>(k[3]), static_cast<short>(k[2]),
+                         static_cast<short>(k[1]), static_cast<short>(k[0]), static_cast<short>(k[3]),
+                         static_cast<short>(k[2]), static_cast<short>(k[1]), static_cast<short>(k[0]),
+                         static_cast<short>(k[3]), static_cast<short>(k[2]), static_cast<short>(k[1]),
+                         static_cast<short>(k[0]));
+    int x = 0;
+    for (; x + 8 <= n; x += 8) {
+        __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + x));
+        if (!write && _mm256_testz_si256(s, s)) continue;
+        __m256i lo = finish8(_mm256_slli_epi16(_mm256_unpacklo_epi8(s, zero), 7), kv, plain);
+        __m256i hi = finish8(_mm256_slli_epi16(_mm256_unpackhi_epi8(s, zero), 7), kv, plain);
+        if (!write) {
+            __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out + x));
+            lo = overLanes8(lo, _mm256_unpacklo_epi8(d, zero));
+            hi = overLanes8(hi, _mm256_unpackhi_epi8(d, zero));
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), _mm256_packus_epi16(lo, hi));
+    }
+    return x;
+}
+
+// A row's two source rows blended per column (as the narrow loop), four columns at a time.
+E2D_AVX2 int blendRowsWide(const std::uint32_t* t, const std::uint32_t* b, std::uint16_t* vert, int span,
+                           std::uint32_t wy, bool& any) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i wyTop = _mm256_set1_epi16(static_cast<short>(128 - wy));
+    const __m256i wyBottom = _mm256_set1_epi16(static_cast<short>(wy));
+    __m256i seen = zero;
+    int c = 0;
+    for (; c + 4 <= span; c += 4) {
+        __m256i tp = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(t + c)));
+        __m256i bt = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b + c)));
+        seen = _mm256_or_si256(seen, _mm256_or_si256(tp, bt));
+        __m256i mixed = _mm256_add_epi16(_mm256_mullo_epi16(tp, wyTop), _mm256_mullo_epi16(bt, wyBottom));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(vert + 4 * c), mixed);
+    }
+    any = any || !_mm256_testz_si256(seen, seen);
+    return c;
+}
+
+// A scaled row's pixels from the blended rows, four at a time.
+E2D_AVX2 int scaledWide(const std::uint16_t* vert, const std::int32_t* left, const std::int32_t* right,
+                        const std::uint16_t* weight, std::uint32_t* out, int n, const std::uint16_t k[4],
+                        bool plain, bool write) {
+    const __m256i kv =
+        _mm256_set_epi16(static_cast<short>(k[3]), static_cast<short>(k[2]), static_cast<short>(k[1]),
+                         static_cast<short>(k[0]), static_cast<short>(k[3]), static_cast<short>(k[2]),
+                         static_cast<short>(k[1]), static_cast<short>(k[0]), static_cast<short>(k[3]),
+                         static_cast<short>(k[2]), static_cast<short>(k[1]), static_cast<short>(k[0]),
+                         static_cast<short>(k[3]), static_cast<short>(k[2]), static_cast<short>(k[1]),
+                         static_cast<short>(k[0]));
+    auto column = [&](int i) {
+        return _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(vert + 4 * left[i])),
+                                  _mm_loadl_epi64(reinterpret_cast<const __m128i*>(vert + 4 * right[i])));
+    };
+    auto w = [&](int i) {
+        return _mm_set1_epi32(
+            static_cast<int>((static_cast<std::uint32_t>(weight[i]) << 16) | (128u - weight[i])));
+    };
+    int x = 0;
+    for (; x + 4 <= n; x += 4) {
+        // Pixels 0 and 2 in one register's halves, 1 and 3 in the other's: packing them gives 0, 1 | 2, 3.
+        __m256i even = _mm256_inserti128_si256(_mm256_castsi128_si256(column(x)), column(x + 2), 1);
+        __m256i odd = _mm256_inserti128_si256(_mm256_castsi128_si256(column(x + 1)), column(x + 3), 1);
+        if (!write && _mm256_testz_si256(_mm256_or_si256(even, odd), _mm256_or_si256(even, odd))) continue;
+        __m256i we = _mm256_inserti128_si256(_mm256_castsi128_si256(w(x)), w(x + 2), 1);
+        __m256i wo = _mm256_inserti128_si256(_mm256_castsi128_si256(w(x + 1)), w(x + 3), 1);
+        __m256i he = _mm256_srli_epi32(_mm256_madd_epi16(even, we), 14);
+        __m256i ho = _mm256_srli_epi32(_mm256_madd_epi16(odd, wo), 14);
+        __m256i v = finish8(_mm256_slli_epi16(_mm256_packs_epi32(he, ho), 7), kv, plain);
+        if (!write)
+            v = overLanes8(v,
+                           _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(out + x))));
+        __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(v, v), 0x08);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm256_castsi256_si128(packed));
+    }
+    return x;
+}
+#endif
+
 }  // namespace
+
+void SpanBlitter::allowWideLoops(bool allowed) {
+#if defined(E2D_SPAN_AVX2)
+    g_wideAllowed = allowed;
+#else
+    (void)allowed;
+#endif
+}
 
 void SpanBlitter::over(const Source& src, std::uint32_t* dst, int dstStride, const PixelBox& area,
                        const std::int32_t map[6], Color3B tint, std::uint8_t opacity, bool smooth,
@@ -128,6 +253,9 @@ void SpanBlitter::over(const Source& src, std::uint32_t* dst, int dstStride, con
                       static_cast<short>(f.k[1]), static_cast<short>(f.k[0]));
 #endif
     const std::size_t stride = static_cast<std::size_t>(src.stride);
+#if defined(E2D_SPAN_AVX2)
+    const bool wide = haveAvx2();
+#endif
     std::int64_t v = startOf(map[4], map[5], area.y0) - shift;
     for (int y = area.y0; y < area.y1; ++y, v += map[4]) {
         const std::int64_t whole = v >> 16;
@@ -144,6 +272,9 @@ void SpanBlitter::over(const Source& src, std::uint32_t* dst, int dstStride, con
                 std::memcpy(out, from, static_cast<std::size_t>(n) * 4);
                 continue;
             }
+#if defined(E2D_SPAN_AVX2)
+            if (wide) x = contiguousWide(from, out, n, f.k, f.plain, write);
+#endif
 #if defined(__SSE2__)
             for (; x + 4 <= n; x += 4) {
                 __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x));
@@ -174,6 +305,11 @@ void SpanBlitter::over(const Source& src, std::uint32_t* dst, int dstStride, con
         const std::uint32_t* t = top + first;
         const std::uint32_t* b = bottom + first;
         int c = 0;
+#if defined(E2D_SPAN_AVX2)
+        bool seenWide = false;
+        if (wide) c = blendRowsWide(t, b, vert, span, wy, seenWide);
+        any = seenWide;
+#endif
 #if defined(__SSE2__)
         {
             const __m128i wyTop = _mm_set1_epi16(static_cast<short>(128 - wy));
@@ -187,7 +323,7 @@ void SpanBlitter::over(const Source& src, std::uint32_t* dst, int dstStride, con
                                               _mm_mullo_epi16(_mm_unpacklo_epi8(bt, zero), wyBottom));
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(vert + 4 * c), mixed);
             }
-            any = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(seen, zero))) != 0xffff;
+            any |= static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(seen, zero))) != 0xffff;
         }
 #endif
         for (; c < span; ++c) {
@@ -198,6 +334,10 @@ void SpanBlitter::over(const Source& src, std::uint32_t* dst, int dstStride, con
         }
         // Clear rows lay nothing down.
         if (!any && !write) continue;
+#if defined(E2D_SPAN_AVX2)
+        if (wide)
+            x = scaledWide(vert, left_.data(), right_.data(), weight_.data(), out, n, f.k, f.plain, write);
+#endif
 #if defined(__SSE2__)
         for (; x + 2 <= n; x += 2) {
             const std::uint16_t* la = vert + 4 * left_[x];

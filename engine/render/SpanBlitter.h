@@ -33,6 +33,9 @@ class SpanBlitter {
               const std::int32_t map[6], Color3B tint, std::uint8_t opacity, bool smooth,
               bool replace = false);
 
+    // Tests: false keeps to the narrow loops on a processor that has the wide (AVX2) ones.
+    static void allowWideLoops(bool allowed);
+
   private:
     // Per column of the area: the two source columns and the weight of the second (0..254).
     std::vector<std::int32_t> left_, right_;

@@ -70,6 +70,12 @@ TEST(SpanBlitterTest, MatchesPixmanWithATintMask) {
         std::vector<std::uint32_t> ours(static_cast<std::size_t>(W) * H, 0xff204060u), theirs = ours;
         SpanBlitter::Source src{source.data(), tw, th, tw, c.opaque};
         blitter.over(src, ours.data(), W, area, map, c.tint, c.opacity, c.smooth);
+        // The narrow loops (where the processor has wide ones too) give the same pixels to the bit.
+        std::vector<std::uint32_t> narrow(ours.size(), 0xff204060u);
+        SpanBlitter::allowWideLoops(false);
+        blitter.over(src, narrow.data(), W, area, map, c.tint, c.opacity, c.smooth);
+        SpanBlitter::allowWideLoops(true);
+        EXPECT_EQ(narrow, ours);
 
         pixman_image_t* s = pixman_image_create_bits(c.opaque ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, tw, th,
                                                      source.data(), tw * 4);
