@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <string>
 
 #include "bench/BenchStations.h"
@@ -14,6 +15,7 @@
 #include "data/Props.h"
 #include "engine/base/Log.h"
 #include "engine/base/Notifications.h"
+#include "engine/particles/ParticleEmitter.h"
 #include "engine/render/SoftwareRenderer.h"
 #include "game/CarRender.h"
 #include "game/GameScene.h"
@@ -128,11 +130,17 @@ void BM_SprayDrawPolishing(benchmark::State& state) {
         state.SkipWithError("the polisher does not work on the car");
         return;
     }
+    // Arg 2 = 0: the particle emitters hidden, to show their share of the frame.
+    std::function<void(e2d::Node*)> hideEmitters = [&](e2d::Node* node) {
+        if (dynamic_cast<e2d::ParticleEmitter*>(node)) node->setVisible(false);
+        for (e2d::Node* child : node->children()) hideEmitters(child);
+    };
     e2d::SoftwareRenderer& renderer = host.renderer();
     renderer.renderFrame();
     for (auto _ : state) {
         state.PauseTiming();
         host.step();
+        if (state.range(2) == 0) hideEmitters(host.runningScene());
         state.ResumeTiming();
         renderer.renderFrame();
     }
@@ -141,9 +149,11 @@ void BM_SprayDrawPolishing(benchmark::State& state) {
     state.counters["cleared_px"] = static_cast<double>(renderer.stats().cleared);
 }
 BENCHMARK(BM_SprayDrawPolishing)
-    ->Args({1136, 640})
-    ->Args({1920, 1080})
-    ->Args({2960, 1440})
+    ->Args({1136, 640, 1})
+    ->Args({1920, 1080, 1})
+    ->Args({2960, 1440, 1})
+    ->Args({1136, 640, 0})
+    ->Args({2960, 1440, 0})
     ->Unit(benchmark::kMillisecond);
 
 // Without the build's pack every picture is the engine's placeholder, made afresh: the load the

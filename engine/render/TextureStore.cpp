@@ -347,7 +347,10 @@ void TextureStore::endFrame() {
         it = frame_ - it->second >= 1 ? tintAsked_.erase(it) : std::next(it);
     for (auto it = entries_.begin(); it != entries_.end();) {
         bool tinted = it->first.tint != tintKey(Color3B::WHITE);
-        if (frame_ - it->second.used >= (tinted ? keepTinted : keepFrames_)) {
+        // A plain copy beside tinted ones was most likely made only for the first frames of a tint
+        // (before it had its own copy): it goes as early.
+        const bool early = tinted || tinted_.count(it->first.texture) > 0;
+        if (frame_ - it->second.used >= (early ? keepTinted : keepFrames_)) {
             if (tinted) {
                 auto t = tinted_.find(it->first.texture);
                 if (t != tinted_.end() && --t->second <= 0) tinted_.erase(t);
