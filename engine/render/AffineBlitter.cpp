@@ -170,6 +170,49 @@ void opaqueRun(const AffineBlitter::Source& src, std::uint32_t* out, std::int64_
     }
 }
 
+// n pixels of any picture, tinted or faded, whose samples all fall inside it, laid over the
+// surface two at a time: each the same as blendOver gives for it alone.
+void overRun(const AffineBlitter::Source& src, std::uint32_t* out, std::int64_t u, std::int64_t v,
+             std::int64_t du, std::int64_t dv, int n, const Multiplier& k) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i alpha = _mm_set1_epi32(src.opaque ? static_cast<int>(0xff000000u) : 0);
+    const __m128i tint = _mm_unpacklo_epi64(k.lanes, k.lanes);
+    const __m128i half = _mm_set1_epi16(128), full = _mm_set1_epi16(255);
+    const std::size_t stride = static_cast<std::size_t>(src.stride);
+    auto at = [&](std::int64_t pu, std::int64_t pv) {
+        return src.pixels + static_cast<std::size_t>(pv >> 16) * stride + static_cast<std::size_t>(pu >> 16);
+    };
+    auto weight = [](std::int64_t f) { return static_cast<std::uint32_t>((f >> 8) & 0xff); };
+    auto load = [](const std::uint32_t* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); };
+    int i = 0;
+    for (; i + 2 <= n; i += 2, u += 2 * du, v += 2 * dv) {
+        const std::uint32_t* pa = at(u, v);
+        const std::uint32_t* pb = at(u + du, v + dv);
+        __m128i top = _mm_or_si128(_mm_unpacklo_epi32(load(pa), load(pb)), alpha);
+        __m128i bottom = _mm_or_si128(_mm_unpacklo_epi32(load(pa + stride), load(pb + stride)), alpha);
+        __m128i wv = weights(weight(v), weight(v + dv));
+        __m128i wu = weights(weight(u), weight(u + du));
+        __m128i left = lerp16(_mm_unpacklo_epi8(top, zero), _mm_unpacklo_epi8(bottom, zero), wv);
+        __m128i right = lerp16(_mm_unpackhi_epi8(top, zero), _mm_unpackhi_epi8(bottom, zero), wv);
+        __m128i h = lerp16(left, right, wu);
+        if (!k.plain) {
+            h = _mm_add_epi16(_mm_mullo_epi16(h, tint), half);
+            h = _mm_srli_epi16(_mm_add_epi16(h, _mm_srli_epi16(h, 8)), 8);
+        }
+        __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(h, 0xff), 0xff);
+        __m128i d = _mm_unpacklo_epi8(load(out + i), zero);
+        d = _mm_add_epi16(_mm_mullo_epi16(d, _mm_sub_epi16(full, a)), half);
+        d = _mm_srli_epi16(_mm_add_epi16(d, _mm_srli_epi16(d, 8)), 8);
+        h = _mm_add_epi16(h, d);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(h, h));
+    }
+    if (i < n) {
+        const std::uint32_t* p = at(u, v);
+        __m128i t = _mm_or_si128(load(p), alpha), b = _mm_or_si128(load(p + stride), alpha);
+        out[i] = blendOver(t, b, weight(u), weight(v), k, out[i]);
+    }
+}
+
 // How many steps from p (inside) stay inside [0, limit) going by d.
 inline std::int64_t stepsInside(std::int64_t p, std::int64_t d, std::int64_t limit) {
     if (d > 0) return (limit - 1 - p) / d + 1;
@@ -278,6 +321,24 @@ void AffineBlitter::over(const Source& src, std::uint32_t* dst, int dstStride, c
                                                static_cast<std::int64_t>(x1 - x)});
                     opaqueRun(src, row + x, u, v, du, dv, static_cast<int>(n));
                     // The loop's own step takes the last one.
+                    x += static_cast<int>(n) - 1;
+                    u += (n - 1) * du;
+                    v += (n - 1) * dv;
+                    continue;
+                }
+                onePixel(src, row, x, u, v, k, smooth);
+            }
+            continue;
+        }
+        if (smooth && src.width > 1 && src.height > 1) {
+            // The same walk for pictures with clear pixels, tints or fades, laid over the surface.
+            const std::int64_t uLimit = static_cast<std::int64_t>(src.width - 1) << 16,
+                               vLimit = static_cast<std::int64_t>(src.height - 1) << 16;
+            for (int x = x0; x < x1; ++x, u += du, v += dv) {
+                if (u >= 0 && v >= 0 && u < uLimit && v < vLimit) {
+                    std::int64_t n = std::min({stepsInside(u, du, uLimit), stepsInside(v, dv, vLimit),
+                                               static_cast<std::int64_t>(x1 - x)});
+                    overRun(src, row + x, u, v, du, dv, static_cast<int>(n), k);
                     x += static_cast<int>(n) - 1;
                     u += (n - 1) * du;
                     v += (n - 1) * dv;
