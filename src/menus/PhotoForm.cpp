@@ -81,12 +81,11 @@ void PhotoForm::createUI() {
 
     const struct {
         const char* name;
-        bool ownSize;
         Wish wish;
     } buttons[] = {
-        {"Btn_Share", true, Wish::Share},
-        {"Btn_Email", true, Wish::Email},
-        {"Btn_Photos", true, Wish::Photos},
+        {"Btn_Share", Wish::Share},
+        {"Btn_Email", Wish::Email},
+        {"Btn_Photos", Wish::Photos},
     };
     for (const auto& b : buttons) {
         auto* button = dynamic_cast<e2d::ui::Widget*>(getChildWidgetByName(root_, b.name));
@@ -94,7 +93,7 @@ void PhotoForm::createUI() {
             e2d::logError("PhotoForm: \"%s\" has no %s", LayoutFile::kCapture, b.name);
             continue;
         }
-        button->setSizeFromPicture(b.ownSize);
+        button->setSizeFromPicture(true);
         const Wish wish = b.wish;
         button->onTouch([this, wish](e2d::ui::Widget* w, e2d::ui::TouchEventType type) {
             if (type == e2d::ui::TouchEventType::ENDED) onButton(w, wish);
@@ -156,8 +155,16 @@ void PhotoForm::closeForm(e2d::Object* sender) {
     if (!waiting_.empty() || !savedPath_.empty())
         e2d::log("PhotoForm: closed with a save running and %zu presses waiting; they are not served",
                  waiting_.size());
+    e2d::Node* frame = getChildWidgetByName(root_, kFrame);
+    if (!frame) {
+        // Nothing to shrink: a pop-up that could not be built goes at once rather than holding
+        // the back key for good.
+        e2d::Ref<PhotoForm> self(this);
+        removeFromParent();
+        return;
+    }
     // The opening may still run on the frame: the closing takes over from where it is.
-    if (e2d::Node* frame = getChildWidgetByName(root_, kFrame)) frame->stopAllActions();
+    frame->stopAllActions();
     closeFormAction(root_, true, kOuterPanel, kFrame, nullptr);
 }
 

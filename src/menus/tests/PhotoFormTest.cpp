@@ -314,5 +314,23 @@ TEST(PhotoFormTest, CloseAndTheBackKeyShrinkThePopUpAway) {
     }
 }
 
+TEST(PhotoFormTest, APopUpWithoutItsLayoutSavesNothingAndTheBackKeyTakesItAway) {
+    e2d::ExpectErrors expect;
+    Game g;
+    e2d::Files::instance().addSearchPath(std::string(E2D_FIXTURES) + "/broken_capture", true);
+    ASSERT_TRUE(g.openCamera());
+    EXPECT_EQ(photo()->capture(), nullptr);
+    EXPECT_TRUE(e2d::LogCapture::contains("gave no layout"));
+    photo()->press(PhotoForm::Wish::Share);
+    g.host.advance(0.2);
+    EXPECT_TRUE(handedOn(g.host).empty());
+    EXPECT_EQ(messageShown(), PhotoForm::kNotSavedMessage);
+    g.host.advance(0.5);
+    ASSERT_TRUE(g.host.tap("Btn_OK"));
+    g.host.advance(0.5);
+    g.host.pressBack();
+    EXPECT_EQ(photo(), nullptr) << "gone at once, the back key free again";
+}
+
 }  // namespace
 }  // namespace phototest
