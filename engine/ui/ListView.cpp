@@ -255,6 +255,11 @@ void ListView::jumpToPercent(float percent) {
     motion_ = Motion::None;
     setContentOffset(-scrollRange() * (1 - clampPercent(percent) / 100));
     bounced_ = false;
+    if (dragging_) {
+        // A finger on the list goes on from the new place.
+        fingerY_ = content_->positionY();
+        samples_.assign(1, {Engine::instance().time(), fingerY_});
+    }
 }
 
 bool ListView::isBouncing() const {

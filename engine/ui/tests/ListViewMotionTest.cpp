@@ -232,6 +232,16 @@ TEST_F(ListViewMotionTest, ATimedScrollEasesToItsPlaceAndATouchStopsIt) {
     host_->step(60);
     EXPECT_EQ(y(), caught) << "a touch stops the move for good";
 
+    // A jump under a finger: the drag goes on from the new place.
+    host_->touchBegan(Vec2(200, 250));
+    host_->step();
+    host_->touchMoved(Vec2(200, 300));
+    list_->jumpToPercent(0);
+    host_->step();
+    host_->touchMoved(Vec2(200, 310));
+    EXPECT_EQ(y(), -190);
+    host_->touchEnded(Vec2(200, 310));
+
     // At once when asked for no time.
     list_->scrollToPercent(30, 0);
     EXPECT_NEAR(list_->scrollPercent(), 30, 1e-3f);
