@@ -5,9 +5,12 @@
 #include "minigames/MiniFindCatScene.h"
 #include "minigames/MiniFishingScene.h"
 #include "minigames/MiniGameData.h"
+#include "minigames/MiniHitMouseScene.h"
 
 MiniBaseLayer* MiniGameFactory::createGameLayer(int index) {
     switch (index) {
+        case MINI_GAME_HIT_MOUSE:
+            return MiniHitMouseScene::create();
         case MINI_GAME_FIND_CAT:
             return MiniFindCatScene::create();
         case MINI_GAME_FISHING:

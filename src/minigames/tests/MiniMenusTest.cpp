@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/TandrelEntry.h"
+#include "core/Player.h"
 #include "core/SaveManage.h"
 #include "core/SaveMapping.h"
 #include "engine/audio/Audio.h"
@@ -13,7 +14,9 @@
 #include "engine/scene/Engine.h"
 #include "engine/shell/Shell.h"
 #include "engine/storage/Store.h"
+#include "game/GameScene.h"
 #include "hosts/headless/HeadlessHost.h"
+#include "menus/HomeForm.h"
 #include "minigames/MiniGTools.h"
 #include "minigames/MiniGame.h"
 #include "minigames/MiniGamePreview.h"
@@ -82,7 +85,7 @@ TEST(MiniMenusTest, LeavingTheListReportsWhetherAGameWasStartedAndPaysNothing) {
         EXPECT_FALSE(v.titleMusicPlays());
         v.host.advance(0.1);
         EXPECT_TRUE(v.titleMusicPlays()) << "the done callback 0.1 s after the return";
-        EXPECT_EQ(v.host.find("Label_Num"), nullptr) << "no reward pop-up";
+        EXPECT_EQ(v.host.find("Txt_Count"), nullptr) << "no reward pop-up";
     }
 }
 
@@ -161,6 +164,32 @@ TEST(MiniMenusTest, WithANativeAdReadyTheLoadingPictureSitsLowerAndTheLoadingAdI
         EXPECT_FLOAT_EQ(picture->positionY(), win.height * 0.5f - drop);
         EXPECT_EQ(loadingAds, ready ? 1 : 0);
     }
+}
+
+TEST(MiniMenusTest, TheHallMenusIconOpensThemOverTheHallAndBringsTheChildBackToItsCar) {
+    Visit v;
+    ASSERT_TRUE(v.toTitle());
+    ASSERT_TRUE(v.host.tap("Panel_2"));
+    v.host.advance(HomeForm::kStartDelay);
+    auto* scene = dynamic_cast<GameScene*>(v.host.runningScene());
+    ASSERT_NE(scene, nullptr);
+    ASSERT_TRUE(v.host.runUntil([] { return Player::getInstance()->CurrentCar != nullptr; }, 10.0));
+    v.host.advance(1.0);
+    CarArmature* car = Player::getInstance()->CurrentCar;
+    const int coins = v.coins();
+
+    ASSERT_TRUE(v.host.tap(HeadlessHost::findIn(scene->getNavForm(), "Img_MiniGame")));
+    ASSERT_TRUE(v.host.runUntil([&] { return v.host.sceneCount() == 2; }, 1.0));
+    EXPECT_FALSE(e2d::Audio::instance().music().playing) << "the hall's music stopped";
+    ASSERT_TRUE(v.toList());
+    ASSERT_TRUE(v.host.tap("Button_Close"));
+    v.host.step();
+    EXPECT_EQ(v.result(), MINI_GAME_RESULT_NOT_PLAYED);
+    EXPECT_EQ(v.host.runningScene(), scene);
+    EXPECT_EQ(Player::getInstance()->CurrentCar, car) << "the same car waits";
+    EXPECT_EQ(v.coins(), coins);
+    v.host.advance(0.1);
+    EXPECT_TRUE(e2d::Audio::instance().music().playing) << "the hall's music again";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // the title into the mini games and what the screens show.
 
 #include <string>
+#include <vector>
 
 #include "app/TandrelEntry.h"
 #include "core/SaveManage.h"
@@ -12,7 +13,9 @@
 #include "engine/base/Log.h"
 #include "engine/scene/Engine.h"
 #include "hosts/headless/HeadlessHost.h"
+#include "minigames/MiniHitMouseScene.h"
 #include "minigames/MiniLoadingLayer.h"
+#include "minigames/Mouse.h"
 #include "ui/UIManager.h"
 
 namespace minitest {
@@ -24,6 +27,9 @@ inline e2d::host::BootOptions options(int language) {
     o.presetBool("SAVE_ID_BOOL_IS_FIRST_INSTALL", true);
     o.presetBool("SAVE_ID_BOOL_IS_FIRST_GUID", false);
     o.presetInt("SAVE_ID_INT_COIN", 1000);
+    // Signed in on the host's default date (4 March): no login reward over the hall.
+    o.presetInt("Enum_SaveID_LoginMonth", 2);
+    o.presetInt("Enum_SaveID_LoginDate", 4);
     return o;
 }
 
@@ -44,6 +50,21 @@ struct Visit {
     // The loading screen's 3 s.
     bool toList() {
         return host.runUntil([&] { return host.find("ListView_Items") != nullptr; }, 3.2);
+    }
+
+    // From the list to whack-a-mole: its picture, then Start; the game's first frame has run.
+    MiniHitMouseScene* toWhackAMole() {
+        if (!fromTitle() || !toList() || !host.tap("Item_1")) return nullptr;
+        host.step();
+        if (!host.tap("Button_Start")) return nullptr;
+        host.step();
+        return gameLayer<MiniHitMouseScene>();
+    }
+    // Past the 2.4 s countdown: the first wave has come.
+    MiniHitMouseScene* toPlay() {
+        MiniHitMouseScene* game = toWhackAMole();
+        if (game) host.runUntil([&] { return game->getWaveCount() > 0; }, 2.6);
+        return game;
     }
 
     template <class T>
@@ -75,5 +96,29 @@ struct Visit {
 
     e2d::host::HeadlessHost host;
 };
+
+// What a test sets that a child would take minutes to reach: the score and the clock.
+struct Peek : MiniHitMouseScene {
+    static int& scoreOf(MiniBaseLayer* layer) { return layer->*(&Peek::score); }
+    static int& clockOf(MiniHitMouseScene* layer) { return layer->*(&Peek::timeLeft); }
+    static int& wavesOf(MiniHitMouseScene* layer) { return layer->*(&Peek::waveCount); }
+};
+
+// Effects of that file asked for so far.
+inline int played(const std::string& file) {
+    const std::string line = "playEffect " + file;
+    int n = 0;
+    for (const std::string& call : e2d::Audio::instance().calls())
+        if (call.compare(0, line.size(), line) == 0) ++n;
+    return n;
+}
+
+// The mice on the field, as the game holds them.
+inline std::vector<Mouse*> mice(MiniHitMouseScene* game) {
+    std::vector<Mouse*> out;
+    for (const auto& node : game->getPauseList())
+        if (auto* m = dynamic_cast<Mouse*>(node.get())) out.push_back(m);
+    return out;
+}
 
 }  // namespace minitest
