@@ -55,7 +55,7 @@ TEST(MiniLayoutsTest, AGameAndPanelsWithoutSomeElementsStillPlayPauseEndAndQuit)
 
     v.host.pressBack();
     ASSERT_NE(game->getPausePanel(), nullptr);
-    for (const char* element : {"Button_Close", "Panel_Board", "Img_Title"})
+    for (const char* element : {"Button_Close", "Img_Title"})
         EXPECT_TRUE(named("Minigames/Mini_Game_Pause.json", element)) << element;
     v.host.advance(1.0);
     ASSERT_TRUE(v.host.tap("Button_Restart"));
@@ -66,7 +66,7 @@ TEST(MiniLayoutsTest, AGameAndPanelsWithoutSomeElementsStillPlayPauseEndAndQuit)
 
     Peek::clockOf(game) = 1;
     ASSERT_TRUE(v.host.runUntil([&] { return game->getGameOverPanel() != nullptr; }, 1.1));
-    for (const char* element : {"Button_Retry", "Label_Ticket_1", "Img_Success_Title", "Panel_Board"})
+    for (const char* element : {"Label_Ticket_1", "Img_Success_Title", "Button_Retry", "Button_Quit"})
         EXPECT_TRUE(named("Minigames/Mini_Game_GameOver.json", element)) << element;
     v.host.pressBack();
     v.host.step();

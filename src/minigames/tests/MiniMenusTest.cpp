@@ -17,6 +17,7 @@
 #include "game/GameScene.h"
 #include "hosts/headless/HeadlessHost.h"
 #include "menus/HomeForm.h"
+#include "menus/NavMenuForm.h"
 #include "minigames/MiniGTools.h"
 #include "minigames/MiniGame.h"
 #include "minigames/MiniGamePreview.h"
@@ -169,6 +170,7 @@ TEST(MiniMenusTest, WithANativeAdReadyTheLoadingPictureSitsLowerAndTheLoadingAdI
 TEST(MiniMenusTest, TheHallMenusIconOpensThemOverTheHallAndBringsTheChildBackToItsCar) {
     Visit v;
     ASSERT_TRUE(v.toTitle());
+    v.host.advance(1.0);  // the start area takes taps from the title's first second
     ASSERT_TRUE(v.host.tap("Panel_2"));
     v.host.advance(HomeForm::kStartDelay);
     auto* scene = dynamic_cast<GameScene*>(v.host.runningScene());
