@@ -26,11 +26,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Folders whose pictures are still being drawn (the mini games); a missing picture there is
-// listed, not failed. Take a folder off as soon as its pictures are in.
-const char* const kBeingDrawn[] = {
-    "Minigames/",
-};
+// Folders whose pictures are still being drawn; a missing picture there is listed, not failed.
+// None now: every folder is drawn. Add one while its pictures are being made.
+const std::vector<const char*> kBeingDrawn = {};
 
 // Tables that name their pictures as a folder and a list of stems.
 struct PictureList {
