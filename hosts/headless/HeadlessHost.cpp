@@ -133,6 +133,7 @@ void HeadlessHost::bootAndDieAtStoreWrite() {
             if (++writes == at) ::_exit(kDiedAtWrite);
         });
         boot();
+        if (options_.playUntilKilled) options_.playUntilKilled(*this);
         const long frames = std::lround(options_.killWithinSeconds / frameTime());
         for (long i = 0; i < frames; ++i) step();
         ::_exit(kLivedOn);

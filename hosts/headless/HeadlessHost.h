@@ -36,6 +36,8 @@ namespace e2d::host {
 using Entry = std::function<void()>;
 
 // One typed value written to the store file before the process starts.
+class HeadlessHost;
+
 struct StorePreset {
     std::string key;
     Store::Value value;
@@ -87,6 +89,9 @@ struct BootOptions {
     // false), killedAtStoreWrite() says whether the nth write came, and restart() boots as usual.
     unsigned killAfterStoreWrite = 0;
     double killWithinSeconds = 5.0;
+    // With killAfterStoreWrite: what the killed process plays first, right after its boot (taps,
+    // frames, through this host as usual), before the idle frames; it runs in the child only.
+    std::function<void(HeadlessHost&)> playUntilKilled;
 
     BootOptions& presetBool(const std::string& key, bool v);
     BootOptions& presetInt(const std::string& key, int v);
