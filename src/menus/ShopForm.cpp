@@ -373,10 +373,15 @@ void ShopForm::onDayEgg() {
     }
     sendEvent(kDayEggEvent);
     setTouch(dayButton_, false);
-    save()->setBoolSave(SAVE_ID_BOOL_IS_BUY_DAY_EGG, true);
-    save()->setIntSave(SAVE_ID_INT_COIN, coins - kDayEggPrice);
+    {
+        // The flag, the price and the date reach the disk together: a kill between them left the
+        // coins taken and the egg for sale again.
+        SaveManage::Batch together;
+        save()->setBoolSave(SAVE_ID_BOOL_IS_BUY_DAY_EGG, true);
+        save()->setIntSave(SAVE_ID_INT_COIN, coins - kDayEggPrice);
+        save()->setIntSave(SAVE_ID_INT_DAY_EGG_GET_TIME, today());
+    }
     e2d::Notifications::instance().post(Notify::kRefresh);
-    save()->setIntSave(SAVE_ID_INT_DAY_EGG_GET_TIME, today());
     closeForm(nullptr);
 }
 

@@ -202,6 +202,58 @@ TEST(ShopFormTest, TheDailyEggCostsFiveHundredCoinsOncePerDay) {
     }
 }
 
+// The title, the hall, the coin board: the shop as the child opens it on a device of its own.
+ShopForm* toTheShop(HeadlessHost& host) {
+    host.advance(3.0);
+    if (host.tap("Panel_2")) host.advance(HomeForm::kStartDelay);
+    auto* scene = dynamic_cast<GameScene*>(host.runningScene());
+    host.advance(0.6);
+    if (!scene || !host.tap(HeadlessHost::findIn(scene->getNavForm(), "Img_Coin_Bg"))) return nullptr;
+    host.advance(0.6 + 0.45);
+    return Shop::shop();
+}
+
+// Killed at any store write of the purchase, the game starts again with the coins, the bought flag
+// and its date all of the purchase or all as before it: never the coins gone and the egg for sale
+// again, nor the egg bought without its price.
+TEST(ShopFormTest, AKillAtAnyStoreWriteOfTheDailyEggLeavesThePurchaseWholeOrUndone) {
+    BootOptions options = device();
+    options.presetInt("SAVE_ID_INT_COIN", 800);
+    auto buy = [](HeadlessHost& host) {
+        if (ShopForm* shop = toTheShop(host)) host.tap(shop->dayButton());
+        host.step();
+    };
+    unsigned before = 0, after = 0;
+    {
+        HeadlessHost host([] { tandrelEntry(nullptr); }, options);
+        ShopForm* shop = toTheShop(host);
+        ASSERT_NE(shop, nullptr);
+        before = static_cast<unsigned>(e2d::Store::instance().journal().size());
+        ASSERT_TRUE(host.tap(shop->dayButton()));
+        host.step();
+        after = static_cast<unsigned>(e2d::Store::instance().journal().size());
+        ASSERT_EQ(saves()->getIntSave(SAVE_ID_INT_COIN, 0), 300);
+    }
+    ASSERT_GT(after, before);
+    for (unsigned at = before + 1; at <= after; ++at) {
+        SCOPED_TRACE("killed after store write " + std::to_string(at));
+        BootOptions killed = options;
+        killed.killAfterStoreWrite = at;
+        killed.playUntilKilled = buy;
+        HeadlessHost host([] { tandrelEntry(nullptr); }, killed);
+        ASSERT_TRUE(host.killedAtStoreWrite());
+        host.restart();
+        const int coins = saves()->getIntSave(SAVE_ID_INT_COIN, 0);
+        const bool bought = saves()->getBoolSave(SAVE_ID_BOOL_IS_BUY_DAY_EGG, false);
+        const int day = saves()->getIntSave(SAVE_ID_INT_DAY_EGG_GET_TIME, 0);
+        // A flag whose date is not today is for sale again when the shop opens.
+        const bool boughtToday = bought && day == 20240304;
+        const bool whole = coins == 300 && boughtToday;
+        const bool undone = coins == 800 && !boughtToday;
+        EXPECT_TRUE(whole || undone) << "coins " << coins << ", bought " << bought << ", day " << day;
+    }
+}
+
 TEST(ShopFormTest, ABoughtDailyEggCountsDownToMidnightAndIsForSaleOnTheNextDate) {
     struct Case {
         const char* what;
