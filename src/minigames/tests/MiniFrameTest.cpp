@@ -63,9 +63,22 @@ TEST(MiniFrameTest, APauseDuringTheCountdownHoldsItAndTheBackKeyFollowsThePanels
     v.host.advance(1.0);  // the "2" is up
     EXPECT_EQ(game->getCountdownStep(), 1);
 
+    auto countdownPicture = [&](const char* path) -> e2d::Node* {
+        for (e2d::Node* child : game->children())
+            if (HeadlessHost::picturePath(child) == path) return child;
+        return nullptr;
+    };
+    e2d::Node* two = countdownPicture("Minigames/Common/countdown_02.png");
+    ASSERT_NE(two, nullptr);
+    const float twoScale = two->scale();
+
     v.host.pressBack();  // playing: the pause panel
     ASSERT_NE(game->getPausePanel(), nullptr);
-    v.host.advance(3.0);
+    v.host.step(6);
+    EXPECT_LT(two->scale(), twoScale) << "the picture on screen goes on shrinking";
+    v.host.advance(1.5);
+    EXPECT_EQ(countdownPicture("Minigames/Common/countdown_02.png"), nullptr) << "and fades and goes";
+    v.host.advance(1.5);
     EXPECT_EQ(game->getCountdownStep(), 1) << "the countdown is held";
     EXPECT_EQ(game->getWaveCount(), 0);
     v.host.pressBack();  // the pause panel: nothing
