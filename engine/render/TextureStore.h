@@ -38,8 +38,9 @@ class TextureStore {
     // Canvas), so a tint that changes every frame (a particle's) costs no copies.
     static constexpr int kTintedCopies = 4;
     static constexpr int kMaxSide = Surface::kMaxSide;
-    // Scaled copies: a few per texture and tint, all of them within the budget.
-    static constexpr int kScaledCopies = 4;
+    // Scaled copies: a few dozen per texture and tint (the tints multiplied in share the plain
+    // copy's), all of them within the budget.
+    static constexpr int kScaledCopies = 32;
     static constexpr std::size_t kScaledBudget = 24u * 1024 * 1024;
     // Unless set, the budget grows with the frame to this many frames' worth of pixels.
     static constexpr std::size_t kScaledFrames = 4;

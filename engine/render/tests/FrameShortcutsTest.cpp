@@ -188,6 +188,24 @@ TEST_F(FrameShortcutsTest, AScaledCopyIsMadeOnceAndGoesWithItsPictureOrItsPixels
     EXPECT_EQ(store.scaledCopies(), 0u) << "the old copy went with the old pixels";
 }
 
+TEST_F(FrameShortcutsTest, StillPicturesOfOneTextureInTheirOwnTintsEachKeepAScaledCopy) {
+    // The first tints get baked copies, the rest are multiplied in from the shared plain copy.
+    Texture* t = ramp(20, 16, false);
+    for (int i = 0; i < 12; ++i) {
+        Sprite* s = picture(t, 5.0f + 16.0f * static_cast<float>(i), 20.5f);
+        s->setScale(1.5f);
+        s->setColor(Color3B(static_cast<uint8_t>(255 - 15 * i), static_cast<uint8_t>(100 + 10 * i), 80));
+        root_->addChild(s);
+    }
+    SoftwareRenderer renderer;
+    for (int frame = 0; frame < 5; ++frame) ASSERT_TRUE(renderer.render(root_.get(), view_.get()));
+    EXPECT_EQ(renderer.stats().copies, 12u);
+    const unsigned long made = renderer.canvas().textures().scalings();
+    for (int frame = 0; frame < 5; ++frame) ASSERT_TRUE(renderer.render(root_.get(), view_.get()));
+    EXPECT_EQ(renderer.stats().copies, 12u);
+    EXPECT_EQ(renderer.canvas().textures().scalings(), made) << "no copies made again";
+}
+
 TEST_F(FrameShortcutsTest, ScaledCopiesStayWithinTheirBudgetWithoutMakingCopiesEveryFrame) {
     // Twelve still pictures of 100 x 50 pixels on the screen, room for five copies.
     for (int i = 0; i < 12; ++i) {
