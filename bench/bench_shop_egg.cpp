@@ -11,7 +11,7 @@
 #include "engine/textures/TextureCache.h"
 #include "engine/ui/Widget.h"
 #include "hosts/headless/HeadlessHost.h"
-#include "menus/LaterForms.h"
+#include "menus/MenuOpenings.h"
 #include "menus/NavMenuForm.h"
 #include "menus/ShopForm.h"
 #include "menus/ShowEggDialogForm.h"
@@ -64,7 +64,7 @@ void BM_ShopOpen(benchmark::State& state) {
     HeadlessHost host(game(), guideDone());
     Form* menu = menuOverTheHall(state, host);
     if (!menu) return;
-    openAndLetGo<ShopForm>(state, host, WINDOW_ID_SHOP, [menu] { return later::openShop(menu); });
+    openAndLetGo<ShopForm>(state, host, WINDOW_ID_SHOP, [menu] { return openings::openShop(menu); });
 }
 BENCHMARK(BM_ShopOpen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
@@ -73,7 +73,7 @@ void BM_EggShowOpen(benchmark::State& state) {
     Form* menu = menuOverTheHall(state, host);
     if (!menu) return;
     openAndLetGo<ShowEggDialogForm>(state, host, WINDOW_ID_SHOW_EGG_DIALOG,
-                                    [menu] { return later::openEggShow(menu, kDailyEgg, 0); });
+                                    [menu] { return openings::openEggShow(menu, kDailyEgg, 0); });
 }
 BENCHMARK(BM_EggShowOpen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
@@ -91,8 +91,9 @@ void BM_EggShowFrameBursting(benchmark::State& state) {
             state.PauseTiming();
             if (egg) egg->removeFromParent();
             host.step(3);
-            egg = later::openEggShow(menu, kDailyEgg, 0) ? form<ShowEggDialogForm>(WINDOW_ID_SHOW_EGG_DIALOG)
-                                                         : nullptr;
+            egg = openings::openEggShow(menu, kDailyEgg, 0)
+                      ? form<ShowEggDialogForm>(WINDOW_ID_SHOW_EGG_DIALOG)
+                      : nullptr;
             auto* content =
                 egg ? dynamic_cast<e2d::ui::Widget*>(HeadlessHost::findIn(egg, "Panel_Content")) : nullptr;
             if (!content) {

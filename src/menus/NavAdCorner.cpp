@@ -9,7 +9,7 @@
 #include "engine/base/Notifications.h"
 #include "engine/skeleton/SkeletonNode.h"
 #include "engine/ui/Panel.h"
-#include "menus/LaterForms.h"
+#include "menus/MenuOpenings.h"
 #include "menus/NavMenuForm.h"
 #include "platform/KivSDK.h"
 #include "ui/ScreenHost.h"
@@ -136,7 +136,7 @@ void NavAdCorner::tapAdCorner() {
             playAdRewardCheck();
         };
         // Without the offer its return never comes: the corner starts over at once.
-        if (!later::openVideoOffer(&menu_, afterOffer)) afterOffer(false);
+        if (!openings::openVideoOffer(&menu_, afterOffer)) afterOffer(false);
     } else if (kind == 1) {
         menu_.playMiniGame(false, [this] { afterMiniGame(); });
         playAdRewardCheck();
@@ -185,7 +185,7 @@ void NavAdCorner::onVideoReward(e2d::ui::Widget* w, TouchEventType type) {
         menu_.delayEnableWidget(w, kGuardTime);
         menu_.showTouchEnabledDelay(kBlockTime);
         menu_.delayExecute(&menu_, kCornerDelay, [this] {
-            later::openVideoOffer(&menu_, [this](bool videoStarted) {
+            openings::openVideoOffer(&menu_, [this](bool videoStarted) {
                 if (videoStarted) playVideoAvailableCheck();
             });
         });
@@ -216,6 +216,6 @@ void NavAdCorner::finishVideoWatch(const std::string& key) {
     menu_.delayExecute(&menu_, 0.1f, [this] {
         auto afterGift = [this](bool) { setShown(panelSpine_, false); };
         // No gift boxes, no return step: the cover must not stay over the game.
-        if (!later::openGiftBoxes(&menu_, afterGift)) afterGift(false);
+        if (!openings::openGiftBoxes(&menu_, afterGift)) afterGift(false);
     });
 }

@@ -10,7 +10,7 @@
 #include "engine/base/Log.h"
 #include "engine/scene/Engine.h"
 #include "engine/ui/Widgets.h"
-#include "menus/LaterForms.h"
+#include "menus/MenuOpenings.h"
 #include "menus/NavMenuForm.h"
 #include "ui/ScreenHost.h"
 
@@ -106,5 +106,5 @@ void NavFaceBubble::onBubbleTap(e2d::ui::Widget* bubble) {
     const e2d::Vec2 facePoint = GTools::getInstance()->toWorldPoint(imgFace_ ? imgFace_ : bubble);
     NavMenuForm* menu = &menu_;
     menu_.delayExecute(&menu_, 0.5f,
-                       [menu, face, facePoint] { later::openFaceBonus(menu, face, facePoint); });
+                       [menu, face, facePoint] { openings::openFaceBonus(menu, face, facePoint); });
 }

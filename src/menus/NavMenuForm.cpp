@@ -19,7 +19,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Widgets.h"
 #include "menus/HomeForm.h"
-#include "menus/LaterForms.h"
+#include "menus/MenuOpenings.h"
 #include "platform/KivSDK.h"
 #include "ui/AlertDialog.h"
 #include "ui/FShake.h"
@@ -485,14 +485,14 @@ void NavMenuForm::playAddCoinAnimation(e2d::Vec2 point, int count, int amount) {
 }
 
 void NavMenuForm::showShopForm(e2d::Object*) {
-    later::openShop(this);
+    openings::openShop(this);
 }
 
 void NavMenuForm::showEgg(e2d::Object* sender) {
     auto* type = dynamic_cast<e2d::IntValue*>(sender);
     const int eggType = type ? type->value() : 0;
     if (!type) e2d::log("NavMenuForm::showEgg: no egg type came; the daily egg (0) is shown");
-    later::openEggShow(this, eggType, eggType >= 1 ? kFreeEggPrize : 0);
+    openings::openEggShow(this, eggType, eggType >= 1 ? kFreeEggPrize : 0);
     refreshPotFlag();
 }
 
@@ -521,7 +521,7 @@ void NavMenuForm::showTouchEnabledDelay(float seconds) {
 }
 
 void NavMenuForm::showCaptureForm(e2d::Object*) {
-    later::openPhoto(this, ScreenHost::runningWindow());
+    openings::openPhoto(this, ScreenHost::runningWindow());
 }
 
 void NavMenuForm::goBackFrom(e2d::Object*) {

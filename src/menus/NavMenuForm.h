@@ -4,8 +4,8 @@
 // free-egg badge and its coin-gain animation, the Next button that ends a station's work, the
 // full-window touch blocker, the leave dialogs and the coin board's step of the first-time guide.
 // The ad corner with its video icons (NavAdCorner) and the face bubble of the stations
-// (NavFaceBubble) live in files of their own beside it; forms not in the game yet are opened
-// through LaterForms.h.
+// (NavFaceBubble) live in files of their own beside it; the forms they open are opened through
+// MenuOpenings.h.
 //
 // - It never listens for the back key itself: the hall and the stations post
 //   "ENotify_Finish_GoBackMenu", which opens the leave dialogs here.

@@ -22,7 +22,7 @@
 #include "hosts/headless/HeadlessHost.h"
 #include "menus/BulletFaceForm.h"
 #include "menus/HomeForm.h"
-#include "menus/LaterForms.h"
+#include "menus/MenuOpenings.h"
 #include "menus/NavMenuForm.h"
 #include "ui/UIManager.h"
 
@@ -137,7 +137,7 @@ TEST(BulletFaceFormTest, ARainSendsDelayFacesTwoSecondsApartThatFallThroughTheWi
     const std::unique_ptr<Face> face = makeFace(2, 3, 10);  // outlives the bonus
     Game g;
     const int rainSounds = effectsPlayed(23);
-    ASSERT_TRUE(later::openFaceBonus(g.nav, face.get(), Vec2(480, 320)));
+    ASSERT_TRUE(openings::openFaceBonus(g.nav, face.get(), Vec2(480, 320)));
     ASSERT_NE(bonus(), nullptr);
     EXPECT_EQ(bonus()->parent(), g.host.runningScene());
     EXPECT_EQ(bonus()->zOrder(), 10);
@@ -194,7 +194,7 @@ TEST(BulletFaceFormTest, ACaughtFacePaysAtTheCatchOnceAlsoJustBeforeTheClose) {
         SCOPED_TRACE(c.what);
         const std::unique_ptr<Face> face = makeFace(2, 3, 10);  // outlives the bonus
         Game g;
-        ASSERT_TRUE(later::openFaceBonus(g.nav, face.get(), Vec2(480, 320)));
+        ASSERT_TRUE(openings::openFaceBonus(g.nav, face.get(), Vec2(480, 320)));
         g.host.advance(2.0 * c.faceNumber + c.after);
         ASSERT_EQ(faces().size(), 1u);
         e2d::ui::Widget* f = faces().front();
@@ -224,7 +224,7 @@ TEST(BulletFaceFormTest, ASingleCoinFacePopsOneCoinAtTheBubblesPlaceWithoutRainA
     const std::unique_ptr<Face> face = makeFace(1, 0, 30);  // outlives the bonus
     Game g;
     const int rainSounds = effectsPlayed(23), coinSounds = effectsPlayed(36);
-    ASSERT_TRUE(later::openFaceBonus(g.nav, face.get(), Vec2(300, 200)));
+    ASSERT_TRUE(openings::openFaceBonus(g.nav, face.get(), Vec2(300, 200)));
     ASSERT_NE(bonus(), nullptr);
     EXPECT_FALSE(HeadlessHost::isEffectivelyVisible(bonus()->root())) << "no background, no template";
     ASSERT_EQ(faces().size(), 1u);
@@ -246,7 +246,7 @@ TEST(BulletFaceFormTest, ASingleCoinFacePopsOneCoinAtTheBubblesPlaceWithoutRainA
 TEST(BulletFaceFormTest, TheBackKeyDoesNothingAndAFaceWithoutPicturesStillRains) {
     const std::unique_ptr<Face> face = makeFace(2, 1, 5, "{}");  // outlives the bonus
     Game g;
-    ASSERT_TRUE(later::openFaceBonus(g.nav, face.get(), Vec2(480, 320)));
+    ASSERT_TRUE(openings::openFaceBonus(g.nav, face.get(), Vec2(480, 320)));
     g.host.advance(2.5);
     e2d::Notifications::instance().clearPosts();
     g.host.pressBack();
@@ -263,7 +263,7 @@ TEST(BulletFaceFormTest, ALayoutWithoutTheFaceTemplateOpensNothing) {
     const std::unique_ptr<Face> face = makeFace(2, 3, 10);
     Game g;
     e2d::Files::instance().addSearchPath(std::string(E2D_FIXTURES) + "/no_face_template", true);
-    EXPECT_FALSE(later::openFaceBonus(g.nav, face.get(), Vec2(480, 320)));
+    EXPECT_FALSE(openings::openFaceBonus(g.nav, face.get(), Vec2(480, 320)));
     g.host.advance(3.0);
     EXPECT_EQ(bonus(), nullptr);
     EXPECT_TRUE(e2d::LogCapture::contains("no Panel_Item"));

@@ -25,7 +25,7 @@
 #include "game/HallForm.h"
 #include "hosts/headless/HeadlessHost.h"
 #include "menus/HomeForm.h"
-#include "menus/LaterForms.h"
+#include "menus/MenuOpenings.h"
 #include "menus/NavMenuForm.h"
 #include "menus/ShopForm.h"
 #include "menus/ShowEggDialogForm.h"
@@ -86,7 +86,7 @@ struct Game {
     }
     // An egg as the menu opens it.
     ShowEggDialogForm* open(int type, int prizeId = 0) {
-        later::openEggShow(nav, type, prizeId);
+        openings::openEggShow(nav, type, prizeId);
         return eggShow();
     }
     bool tapEgg(ShowEggDialogForm* egg) {

@@ -21,7 +21,7 @@
 #include "game/GameScene.h"
 #include "hosts/headless/HeadlessHost.h"
 #include "menus/HomeForm.h"
-#include "menus/LaterForms.h"
+#include "menus/MenuOpenings.h"
 #include "menus/NavAdCorner.h"
 #include "menus/NavMenuForm.h"
 #include "menus/VideoGetGiftForm.h"
@@ -322,7 +322,7 @@ TEST(VideoRewardFormTest, TheOfferReportsWhetherAVideoStartedAndCloseChangesNoth
         Game g(options);
         ASSERT_NE(g.nav, nullptr);
         std::vector<bool> reports;
-        ASSERT_TRUE(later::openVideoOffer(g.nav, [&](bool started) { reports.push_back(started); }));
+        ASSERT_TRUE(openings::openVideoOffer(g.nav, [&](bool started) { reports.push_back(started); }));
         const int before = coins(), videos = videosStarted();
         g.host.advance(0.7);
         for (const char* button : c.buttons) ASSERT_TRUE(g.press(button));

@@ -1,4 +1,4 @@
-#include "menus/LaterForms.h"
+#include "menus/MenuOpenings.h"
 
 #include <utility>
 
@@ -11,7 +11,7 @@
 #include "menus/VideoGetGiftForm.h"
 #include "menus/VideoRewardForm.h"
 
-namespace later {
+namespace openings {
 
 bool openShop(Form* /*menu*/) {
     ShopForm* shop = ShopForm::create();
@@ -83,4 +83,4 @@ bool openFaceBonus(Form* /*menu*/, Face* face, e2d::Vec2 worldPoint) {
     return true;
 }
 
-}  // namespace later
+}  // namespace openings

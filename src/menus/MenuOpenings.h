@@ -1,7 +1,7 @@
 #pragma once
-// Every call the menu makes into a form that is not in the game yet, in one place. Each answers
-// whether the form opened; until the form exists nothing opens and the caller goes on without it.
-// A new screen replaces its stub here with the real opening.
+// Every form the menu and its corner open, in one place, so the menu includes none of them. Each
+// answers whether the form opened; when one cannot be built nothing opens and the caller goes on
+// without it.
 
 #include <functional>
 
@@ -10,7 +10,7 @@
 
 class Face;
 
-namespace later {
+namespace openings {
 
 bool openShop(Form* menu);
 bool openEggShow(Form* menu, int eggType, int prizeEggId);
@@ -21,4 +21,4 @@ bool openVideoOffer(Form* menu, Form::SubWindowCallback onClose);
 bool openGiftBoxes(Form* menu, Form::SubWindowCallback onClose);
 bool openFaceBonus(Form* menu, Face* face, e2d::Vec2 worldPoint);
 
-}  // namespace later
+}  // namespace openings
