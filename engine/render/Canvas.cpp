@@ -72,8 +72,13 @@ bool inverseTransform(const Affine& m, pixman_transform_t& out) {
 
 }  // namespace
 
-Canvas::Canvas(FontSet& fonts) : texts_(fonts) {}
+Canvas::Canvas(FontSet& fonts) : textures_(std::make_shared<TextureStore>()), texts_(fonts) {}
 Canvas::Canvas() : Canvas(FontSet::shared()) {}
+Canvas::Canvas(std::shared_ptr<TextureStore> borrowed) : Canvas(FontSet::shared()) {
+    if (!borrowed) return;
+    textures_ = std::move(borrowed);
+    ownsTextures_ = false;
+}
 
 Canvas::~Canvas() {
     for (auto& [k, img] : solids_) pixman_image_unref(img);
@@ -88,8 +93,9 @@ void Canvas::begin(Surface& surface, const Affine& toPixels) {
 
 void Canvas::begin(Surface& surface, const Affine& toPixels, const PixelBox& clip) {
     surface_ = surface.empty() ? nullptr : &surface;
-    textures_.setFrameBytes(static_cast<std::size_t>(surface.width()) *
-                            static_cast<std::size_t>(surface.height()) * 4);
+    if (ownsTextures_)
+        textures_->setFrameBytes(static_cast<std::size_t>(surface.width()) *
+                                 static_cast<std::size_t>(surface.height()) * 4);
     toPixels_ = toPixels;
     bounds_ = PixelBox();
     bounds_.x1 = surface.width();
@@ -132,7 +138,7 @@ void Canvas::end() {
     if (surface_) settle(PixelBox());
     clips_.clear();
     surface_ = nullptr;
-    textures_.endFrame();
+    if (ownsTextures_) textures_->endFrame();
     texts_.endFrame();
 }
 
@@ -367,7 +373,7 @@ bool Canvas::drawScaled(const Texture& texture, Color3B color, bool modulate, co
     // drawing it directly.
     mapping.ownFilter = modulate;
     bool opaque = false;
-    pixman_image* copy = textures_.scaled(texture, modulate ? Color3B::WHITE : color, mapping, opaque);
+    pixman_image* copy = textures_->scaled(texture, modulate ? Color3B::WHITE : color, mapping, opaque);
     if (!copy) return false;
     const int sx = area.x0 - full.x0, sy = area.y0 - full.y0;
     if (modulate) {
@@ -410,7 +416,7 @@ void Canvas::drawTexture(const Texture& texture, const Rect& unitSrc, const Rect
     const Rect src = k == 1.0f ? unitSrc
                                : Rect(unitSrc.minX() * k, unitSrc.minY() * k, unitSrc.size.width * k,
                                       unitSrc.size.height * k);
-    if (!textures_.drawable(texture)) return;
+    if (!textures_->drawable(texture)) return;
     if (!(src.size.width > 0) || !(src.size.height > 0) || !(dst.size.width != 0) || !(dst.size.height != 0))
         return;
     Affine w = toPixels_ * world;
@@ -443,9 +449,9 @@ void Canvas::drawTexture(const Texture& texture, const Rect& unitSrc, const Rect
 
     // A tint kept for a while has a copy with it baked in; any other is multiplied in per pixel
     // from the plain copy as the picture goes down, so a tint changing every frame costs no copies.
-    pixman_image* img = textures_.image(texture, color, sub);
+    pixman_image* img = textures_->image(texture, color, sub);
     const bool modulate = !img && color != Color3B::WHITE;
-    if (modulate) img = textures_.image(texture, Color3B::WHITE, sub);
+    if (modulate) img = textures_->image(texture, Color3B::WHITE, sub);
     if (!img) return;
     const bool smooth = !texture.isAliased();
     const Color3B multiply = modulate ? color : Color3B::WHITE;

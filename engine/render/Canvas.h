@@ -14,6 +14,7 @@
 // takes the clear's place, so a full-screen picture over it spares both.
 
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -33,6 +34,9 @@ class Canvas : public RenderContext {
   public:
     explicit Canvas(FontSet& fonts);
     Canvas();  // with the process's fonts
+    // Draws from another canvas's texture copies: the owner's frames age them, so end() leaves
+    // them alone (and begin() the owner's budget).
+    explicit Canvas(std::shared_ptr<TextureStore> borrowed);
     ~Canvas() override;
     Canvas(const Canvas&) = delete;
     Canvas& operator=(const Canvas&) = delete;
@@ -65,7 +69,8 @@ class Canvas : public RenderContext {
         unsigned long cleared = 0;  // pixels cleared for clearFirst
     };
     const Stats& stats() const { return stats_; }
-    TextureStore& textures() { return textures_; }
+    TextureStore& textures() { return *textures_; }
+    const std::shared_ptr<TextureStore>& sharedTextures() const { return textures_; }
     TextRasterizer& texts() { return texts_; }
 
   private:
@@ -92,7 +97,8 @@ class Canvas : public RenderContext {
     void placeholderLabel(const Texture& texture, const Rect& dst, const Affine& world, Color3B color,
                           std::uint8_t opacity);
 
-    TextureStore textures_;
+    std::shared_ptr<TextureStore> textures_;
+    bool ownsTextures_ = true;
     TextRasterizer texts_;
     SpanBlitter spans_;
     Surface* surface_ = nullptr;

@@ -34,7 +34,9 @@ void PictureSaver::save(RenderTarget* owner, const std::string& fullPath, Image 
         std::error_code ec;
         std::filesystem::path parent = std::filesystem::path(j->path).parent_path();
         if (!parent.empty()) std::filesystem::create_directories(parent, ec);
-        j->ok = writeFileAtomically(j->path, bytes.data(), bytes.size(), true, &j->error);
+        // Still atomic, so nothing ever sees half a picture, but not synced: the frame after the
+        // press waits for this write, and a photo lost with the power is only taken again.
+        j->ok = writeFileAtomically(j->path, bytes.data(), bytes.size(), false, &j->error);
     });
     jobs_.push_back(std::move(job));
     // An engine reset forgets hooks, so the hook is put in again with every save.

@@ -5,6 +5,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/render/Canvas.h"
+#include "engine/render/SoftwareRenderer.h"
 #include "engine/scene/RenderContext.h"
 #include "engine/storage/Files.h"
 #include "engine/textures/Texture.h"
@@ -46,7 +47,9 @@ void RenderTarget::cleanup() {
 
 void RenderTarget::begin() {
     if (canvas_) logWarning("RenderTarget: begin() while drawing; started again");
-    canvas_ = std::make_unique<Canvas>();
+    // The copies the screen has of the textures spare making them again; with no renderer, a store
+    // of its own that goes at end().
+    canvas_ = std::make_unique<Canvas>(SoftwareRenderer::screenTextures());
     surface_.clear(Color4B(0, 0, 0, 0));
     visited_.clear();
     roots_.clear();
@@ -83,7 +86,7 @@ void RenderTarget::end() {
         return;
     }
     canvas_->end();
-    canvas_.reset();  // its copies of textures go with it
+    canvas_.reset();
     Image image = surface_.toImage();
     auto& px = texture_->pixels();
     if (px.size() == image.pixels().size()) std::memcpy(px.data(), image.pixels().data(), px.size());

@@ -9,6 +9,18 @@
 
 namespace e2d {
 
+namespace {
+std::weak_ptr<TextureStore> gScreenTextures;
+}
+
+SoftwareRenderer::SoftwareRenderer() {
+    gScreenTextures = canvas_.sharedTextures();
+}
+
+std::shared_ptr<TextureStore> SoftwareRenderer::screenTextures() {
+    return gScreenTextures.lock();
+}
+
 std::unique_ptr<Renderer> Renderer::createSoftware() {
     return std::make_unique<SoftwareRenderer>();
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The renderer on the CPU: pixman composites, FreeType draws the letters (see Canvas).
 
+#include <memory>
+
 #include "engine/render/Canvas.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Surface.h"
@@ -9,7 +11,11 @@ namespace e2d {
 
 class SoftwareRenderer : public Renderer {
   public:
-    SoftwareRenderer() = default;
+    SoftwareRenderer();
+
+    // The texture copies of the renderer made last, while it lives (else null): a render target
+    // draws from the copies the screen already has instead of making its own.
+    static std::shared_ptr<TextureStore> screenTextures();
 
     bool renderFrame() override;
     bool render(Node* root, const View* view) override;

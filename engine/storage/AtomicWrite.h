@@ -9,7 +9,8 @@ namespace e2d {
 
 // False with a reason in *error when a step fails. A failure before the rename leaves the old file
 // untouched and removes the temporary file; only the last step, syncing the folder, can fail after the
-// new content is in place. sync = false skips both fsyncs (only for measuring their cost).
+// new content is in place. sync = false skips both fsyncs: the replacement is still whole, but may be
+// lost with the power (for files nothing relies on, such as a saved photo).
 bool writeFileAtomically(const std::string& path, const void* data, std::size_t size, bool sync,
                          std::string* error);
 
