@@ -1,6 +1,8 @@
 #include "engine/render/SoftwareRenderer.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/base/Log.h"
 #include "engine/scene/Engine.h"
@@ -10,15 +12,27 @@
 namespace e2d {
 
 namespace {
-std::weak_ptr<TextureStore> gScreenTextures;
+// Every renderer's store, oldest first; a renderer's going leaves the one made before it.
+std::vector<std::weak_ptr<TextureStore>>& screenStores() {
+    static std::vector<std::weak_ptr<TextureStore>> stores;
+    return stores;
 }
+}  // namespace
 
 SoftwareRenderer::SoftwareRenderer() {
-    gScreenTextures = canvas_.sharedTextures();
+    auto gone = [](const std::weak_ptr<TextureStore>& w) { return w.expired(); };
+    auto& stores = screenStores();
+    stores.erase(std::remove_if(stores.begin(), stores.end(), gone), stores.end());
+    stores.push_back(canvas_.sharedTextures());
 }
 
 std::shared_ptr<TextureStore> SoftwareRenderer::screenTextures() {
-    return gScreenTextures.lock();
+    auto& stores = screenStores();
+    while (!stores.empty()) {
+        if (auto store = stores.back().lock()) return store;
+        stores.pop_back();
+    }
+    return nullptr;
 }
 
 std::unique_ptr<Renderer> Renderer::createSoftware() {

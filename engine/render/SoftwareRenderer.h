@@ -13,8 +13,8 @@ class SoftwareRenderer : public Renderer {
   public:
     SoftwareRenderer();
 
-    // The texture copies of the renderer made last, while it lives (else null): a render target
-    // draws from the copies the screen already has instead of making its own.
+    // The texture copies of the last made of the renderers alive (null when none is): a render
+    // target draws from the copies the screen already has instead of making its own.
     static std::shared_ptr<TextureStore> screenTextures();
 
     bool renderFrame() override;

@@ -9,9 +9,12 @@
 #include "engine/base/Log.h"
 #include "engine/render/ImageCodec.h"
 #include "engine/render/RenderTarget.h"
+#include "engine/render/SoftwareRenderer.h"
+#include "engine/render/TextureStore.h"
 #include "engine/render/tests/RenderFixture.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/Scene.h"
+#include "engine/sprites/Sprite.h"
 #include "hosts/headless/HeadlessHost.h"
 
 namespace e2d::test {
@@ -137,6 +140,50 @@ TEST_F(RenderTargetTest, ShowsItsPictureAsANode) {
                                        : Vec2(215, static_cast<float>(renderer.height()) - 110);
     Color4B got = renderer.pixel(static_cast<int>(p.x), static_cast<int>(p.y));
     EXPECT_TRUE(close(got, Color4B(255, 0, 0, 255), 2)) << str(got);
+}
+
+// A photo of the screen draws from the copies the screen's renderer already has of its textures:
+// the screen's very pixels, no copy made again, and a texture the screen lacks gets its copy in
+// the screen's store, where the screen's frames age it.
+TEST_F(RenderTargetTest, DrawsTheScreensPixelsFromTheScreensCopies) {
+    host_->screenshot();
+    SoftwareRenderer& screen = host_->renderer();
+    const int w = screen.width(), h = screen.height();
+    scene_->addChild(layer(Color4B(90, 80, 120, 255), 0, 0, static_cast<float>(w), static_cast<float>(h)),
+                     -1);
+    scene_->addChild(picture(markedTexture(40, 30), 100, 100));
+    Sprite* stretched = picture(markedTexture(30, 20), 200, 100);
+    stretched->setScale(2.5f, 1.7f);
+    scene_->addChild(stretched);
+    Sprite* tinted = picture(markedTexture(30, 20), 300, 100);
+    tinted->setColor(Color3B(255, 128, 0));
+    scene_->addChild(tinted);
+    for (int frame = 0; frame < 3; ++frame) host_->screenshot();  // the scaled and tinted copies made
+    const Image shot = screen.screenshot();
+    TextureStore& store = screen.canvas().textures();
+    const unsigned long made = store.conversions();
+
+    Ref<RenderTarget> target(RenderTarget::create(w, h));
+    target->begin();
+    target->visit(scene_);
+    target->end();
+    EXPECT_EQ(store.conversions(), made);
+    const Image photo = target->picture();
+    ASSERT_EQ(photo.width(), shot.width());
+    ASSERT_EQ(photo.height(), shot.height());
+    int differing = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            Color4B a = photo.at(x, y), b = shot.at(x, y);
+            differing += a.r != b.r || a.g != b.g || a.b != b.b || a.a != b.a;
+        }
+    EXPECT_EQ(differing, 0);
+
+    Ref<Node> logo(picture(solidTexture(20, 20, Color4B(255, 200, 60, 255)), 10, 10));
+    target->begin();
+    target->visit(logo.get());
+    target->end();
+    EXPECT_EQ(store.conversions(), made + 1) << "the logo's copy is the screen's";
 }
 
 TEST_F(RenderTargetTest, BadUseIsLoggedAndHarmless) {
