@@ -6,6 +6,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#endif
 
 namespace e2d {
 
@@ -134,6 +137,12 @@ inline __m128i weights(std::uint32_t first, std::uint32_t second) {
     return _mm_unpacklo_epi32(w, w);
 }
 
+// Clear texels blend to nothing whatever the tint, and d * 255 / 255 rounds back to d, so a block
+// of them leaves the surface exactly as it was.
+inline bool allClear(__m128i texels) {
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(texels, _mm_setzero_si128())) == 0xffff;
+}
+
 // n pixels of an opaque picture at full opacity whose samples all fall inside it: each comes
 // out as its bilinear blend alone (what blendOver gives when the source's alpha is 255), so the
 // surface is not read. Two pixels share each vector: their left texels in one, their right
@@ -190,6 +199,7 @@ void overRun(const AffineBlitter::Source& src, std::uint32_t* out, std::int64_t 
         const std::uint32_t* pb = at(u + du, v + dv);
         __m128i top = _mm_or_si128(_mm_unpacklo_epi32(load(pa), load(pb)), alpha);
         __m128i bottom = _mm_or_si128(_mm_unpacklo_epi32(load(pa + stride), load(pb + stride)), alpha);
+        if (allClear(_mm_or_si128(top, bottom))) continue;
         __m128i wv = weights(weight(v), weight(v + dv));
         __m128i wu = weights(weight(u), weight(u + du));
         __m128i left = lerp16(_mm_unpacklo_epi8(top, zero), _mm_unpacklo_epi8(bottom, zero), wv);
@@ -209,8 +219,98 @@ void overRun(const AffineBlitter::Source& src, std::uint32_t* out, std::int64_t 
     if (i < n) {
         const std::uint32_t* p = at(u, v);
         __m128i t = _mm_or_si128(load(p), alpha), b = _mm_or_si128(load(p + stride), alpha);
-        out[i] = blendOver(t, b, weight(u), weight(v), k, out[i]);
+        if (!allClear(_mm_or_si128(t, b))) out[i] = blendOver(t, b, weight(u), weight(v), k, out[i]);
     }
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define E2D_AFFINE_WIDE 1
+// overRun four pixels at a time where the processor has AVX2 (asked once): the same operations on
+// wider registers, each 128-bit half holding the pair the narrow loop would, so the same bits.
+#define E2D_WIDE __attribute__((target("avx2")))
+
+bool g_wideAllowed = true;
+
+bool haveAvx2() {
+    static const bool yes = __builtin_cpu_supports("avx2");
+    return yes && g_wideAllowed;
+}
+
+E2D_WIDE inline __m256i lerp16x(__m256i a, __m256i b, __m256i w128) {
+    __m256i d = _mm256_sub_epi16(b, a);
+    return _mm256_add_epi16(a, _mm256_mulhi_epi16(_mm256_add_epi16(d, d), w128));
+}
+
+E2D_WIDE inline __m256i halves(__m128i low, __m128i high) {
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
+}
+
+// The weights (0..255, times 128) of four samples f, f + df, ..., each spread over its pixel's four
+// 16-bit lanes, as halves(weights(a, b), weights(c, d)) lays them out.
+E2D_WIDE inline __m256i weights4(std::int64_t f, std::int64_t df) {
+    auto low = [](std::int64_t x) { return static_cast<int>(static_cast<std::uint32_t>(x)); };
+    __m128i w = _mm_set_epi32(low(f + 3 * df), low(f + 2 * df), low(f + df), low(f));
+    w = _mm_and_si128(_mm_srli_epi32(w, 1), _mm_set1_epi32(0x7f80));
+    const __m256i spread = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 8, 9, 8, 9, 8, 9, 8, 9, 0, 1, 0, 1, 0, 1,
+                                            0, 1, 8, 9, 8, 9, 8, 9, 8, 9);
+    return _mm256_shuffle_epi8(_mm256_cvtepu32_epi64(w), spread);
+}
+
+// The whole groups of four of overRun's n pixels; how many it did.
+E2D_WIDE int overRunWide(const AffineBlitter::Source& src, std::uint32_t* out, std::int64_t u, std::int64_t v,
+                         std::int64_t du, std::int64_t dv, int n, const Multiplier& k) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i alpha = _mm256_set1_epi32(src.opaque ? static_cast<int>(0xff000000u) : 0);
+    const __m128i tint2 = _mm_unpacklo_epi64(k.lanes, k.lanes);
+    const __m256i tint = halves(tint2, tint2);
+    const __m256i half = _mm256_set1_epi16(128), full = _mm256_set1_epi16(255);
+    const std::size_t stride = static_cast<std::size_t>(src.stride);
+    auto at = [&](std::int64_t pu, std::int64_t pv) {
+        return src.pixels + static_cast<std::size_t>(pv >> 16) * stride + static_cast<std::size_t>(pu >> 16);
+    };
+    auto load = [](const std::uint32_t* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); };
+    int i = 0;
+    for (; i + 4 <= n; i += 4, u += 4 * du, v += 4 * dv) {
+        const std::uint32_t* pa = at(u, v);
+        const std::uint32_t* pb = at(u + du, v + dv);
+        const std::uint32_t* pc = at(u + 2 * du, v + 2 * dv);
+        const std::uint32_t* pd = at(u + 3 * du, v + 3 * dv);
+        __m256i top = _mm256_or_si256(
+            halves(_mm_unpacklo_epi32(load(pa), load(pb)), _mm_unpacklo_epi32(load(pc), load(pd))), alpha);
+        __m256i bottom = _mm256_or_si256(halves(_mm_unpacklo_epi32(load(pa + stride), load(pb + stride)),
+                                                _mm_unpacklo_epi32(load(pc + stride), load(pd + stride))),
+                                         alpha);
+        __m256i any = _mm256_or_si256(top, bottom);
+        if (_mm256_testz_si256(any, any)) continue;
+        __m256i wv = weights4(v, dv), wu = weights4(u, du);
+        __m256i left = lerp16x(_mm256_unpacklo_epi8(top, zero), _mm256_unpacklo_epi8(bottom, zero), wv);
+        __m256i right = lerp16x(_mm256_unpackhi_epi8(top, zero), _mm256_unpackhi_epi8(bottom, zero), wv);
+        __m256i h = lerp16x(left, right, wu);
+        if (!k.plain) {
+            h = _mm256_add_epi16(_mm256_mullo_epi16(h, tint), half);
+            h = _mm256_srli_epi16(_mm256_add_epi16(h, _mm256_srli_epi16(h, 8)), 8);
+        }
+        __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(h, 0xff), 0xff);
+        __m256i d = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i)));
+        d = _mm256_add_epi16(_mm256_mullo_epi16(d, _mm256_sub_epi16(full, a)), half);
+        d = _mm256_srli_epi16(_mm256_add_epi16(d, _mm256_srli_epi16(d, 8)), 8);
+        h = _mm256_add_epi16(h, d);
+        // Each half packs to its pair twice over; the first copies of both make the four pixels.
+        __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(h, h), 0x08);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm256_castsi256_si128(packed));
+    }
+    return i;
+}
+#endif
+
+// overRun, four at a time where it can.
+void overRunAny(const AffineBlitter::Source& src, std::uint32_t* out, std::int64_t u, std::int64_t v,
+                std::int64_t du, std::int64_t dv, int n, const Multiplier& k) {
+    int done = 0;
+#if defined(E2D_AFFINE_WIDE)
+    if (n >= 4 && haveAvx2()) done = overRunWide(src, out, u, v, du, dv, n, k);
+#endif
+    if (done < n) overRun(src, out + done, u + done * du, v + done * dv, du, dv, n - done, k);
 }
 
 // How many steps from p (inside) stay inside [0, limit) going by d.
@@ -276,6 +376,14 @@ inline std::int64_t stepsInside(std::int64_t p, std::int64_t d, std::int64_t lim
 
 }  // namespace
 
+void AffineBlitter::allowWideLoops(bool allowed) {
+#if defined(E2D_AFFINE_WIDE)
+    g_wideAllowed = allowed;
+#else
+    (void)allowed;
+#endif
+}
+
 void AffineBlitter::over(const Source& src, std::uint32_t* dst, int dstStride, const PixelBox& area,
                          const Affine& m, Color3B tint, std::uint8_t opacity, bool smooth) {
     if (area.empty() || opacity == 0 || src.width <= 0 || src.height <= 0) return;
@@ -338,7 +446,7 @@ void AffineBlitter::over(const Source& src, std::uint32_t* dst, int dstStride, c
                 if (u >= 0 && v >= 0 && u < uLimit && v < vLimit) {
                     std::int64_t n = std::min({stepsInside(u, du, uLimit), stepsInside(v, dv, vLimit),
                                                static_cast<std::int64_t>(x1 - x)});
-                    overRun(src, row + x, u, v, du, dv, static_cast<int>(n), k);
+                    overRunAny(src, row + x, u, v, du, dv, static_cast<int>(n), k);
                     x += static_cast<int>(n) - 1;
                     u += (n - 1) * du;
                     v += (n - 1) * dv;

@@ -5,7 +5,8 @@
 // which keeps a slowly swaying splash picture within its frame budget. Pixels outside the
 // picture sample as transparent, so its edges come out smoothed like pixman's. Inside an opaque
 // picture at full opacity nothing shows through, so there the surface is not read and two pixels
-// are filtered at once.
+// are filtered at once. Blocks whose texels are all clear leave the surface as it is, so they are
+// skipped; where the processor has AVX2 four pixels are blended at once.
 
 #include <cstdint>
 
@@ -27,6 +28,9 @@ class AffineBlitter {
     // Each sample's channels are multiplied by the tint (white: none) and the opacity.
     static void over(const Source& src, std::uint32_t* dst, int dstStride, const PixelBox& area,
                      const Affine& toSource, Color3B tint, std::uint8_t opacity, bool smooth);
+
+    // Tests: false keeps to the narrow loops on a processor that has the wide (AVX2) ones.
+    static void allowWideLoops(bool allowed);
 };
 
 }  // namespace e2d

@@ -95,5 +95,62 @@ TEST(AffineBlitterTest, MatchesPixman) {
     }
 }
 
+// The four-pixel loops (where the processor has them) and the two-pixel ones give the same bits,
+// on pictures with clear blocks, soft edges, tints and fades over a surface that is not plain.
+TEST(AffineBlitterTest, WideAndNarrowLoopsAgreeToTheBit) {
+    const int tw = 41, th = 29, W = 120, H = 100;
+    struct Case {
+        const char* name;
+        float degrees, scale;
+        Color3B tint;
+        std::uint8_t opacity;
+        bool opaque;
+    };
+    const Case cases[] = {
+        {"swayed", 7, 1, Color3B::WHITE, 255, false},
+        {"turned, grown", 52, 2.3f, Color3B::WHITE, 255, false},
+        {"shrunk, faded", 121, 0.7f, Color3B::WHITE, 77, false},
+        {"tinted", 300, 1.4f, Color3B{255, 140, 20}, 255, false},
+        {"tinted, faded", 190, -1.1f, Color3B{30, 200, 90}, 160, false},
+        {"opaque, tinted", 33, 1.2f, Color3B{200, 100, 250}, 255, true},
+    };
+    // Premultiplied, with clear blocks (the bands) and soft alpha elsewhere.
+    std::vector<std::uint32_t> pic(static_cast<std::size_t>(tw) * th);
+    std::uint32_t seed = 12345;
+    for (int y = 0; y < th; ++y)
+        for (int x = 0; x < tw; ++x) {
+            seed = seed * 1103515245u + 12345u;
+            bool clear = (x / 6 + y / 5) % 3 == 0;
+            std::uint32_t a = clear ? 0 : (seed >> 24);
+            std::uint32_t r = ((seed >> 8) & 255) * a / 255, g = ((seed >> 16) & 255) * a / 255;
+            pic[static_cast<std::size_t>(y) * tw + x] = a << 24 | r << 16 | g << 8 | (a / 3);
+        }
+    std::vector<std::uint32_t> ground(static_cast<std::size_t>(W) * H);
+    for (std::size_t i = 0; i < ground.size(); ++i)
+        ground[i] = 0xff000000u | static_cast<std::uint32_t>(i * 2654435761u >> 8);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        double rad = c.degrees * M_PI / 180, cs = std::cos(rad) * c.scale, sn = std::sin(rad) * c.scale;
+        Affine m{static_cast<float>(cs),
+                 static_cast<float>(sn),
+                 static_cast<float>(-sn),
+                 static_cast<float>(cs),
+                 0,
+                 0};
+        Vec2 centre = m.apply(Vec2(tw / 2.0f, th / 2.0f));
+        m.tx = W / 2.0f - centre.x;
+        m.ty = H / 2.0f - centre.y;
+        AffineBlitter::Source src{pic.data(), tw, th, tw, c.opaque};
+        std::vector<std::uint32_t> wide = ground, narrow = ground;
+        AffineBlitter::over(src, wide.data(), W, PixelBox{0, 0, W, H}, m.inverse(), c.tint, c.opacity, true);
+        AffineBlitter::allowWideLoops(false);
+        AffineBlitter::over(src, narrow.data(), W, PixelBox{0, 0, W, H}, m.inverse(), c.tint, c.opacity,
+                            true);
+        AffineBlitter::allowWideLoops(true);
+        EXPECT_NE(wide, ground);
+        EXPECT_EQ(wide, narrow);
+    }
+}
+
 }  // namespace
 }  // namespace e2d
