@@ -256,8 +256,10 @@ E2D_WIDE inline __m256i weights4(std::int64_t f, std::int64_t df) {
     return _mm256_shuffle_epi8(_mm256_cvtepu32_epi64(w), spread);
 }
 
-// The whole groups of four of overRun's n pixels; how many it did.
-E2D_WIDE int overRunWide(const AffineBlitter::Source& src, std::uint32_t* out, std::int64_t u, std::int64_t v,
+// A row's n pixels from (u, v), four at a time, laid over the surface: groups whose samples all
+// fall inside the picture load their blocks straight, groups at its edges look each texel up
+// (clear outside, as onePixel does). How many it did: the whole groups of four.
+E2D_WIDE int overRowWide(const AffineBlitter::Source& src, std::uint32_t* out, std::int64_t u, std::int64_t v,
                          std::int64_t du, std::int64_t dv, int n, const Multiplier& k) {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i alpha = _mm256_set1_epi32(src.opaque ? static_cast<int>(0xff000000u) : 0);
@@ -265,21 +267,45 @@ E2D_WIDE int overRunWide(const AffineBlitter::Source& src, std::uint32_t* out, s
     const __m256i tint = halves(tint2, tint2);
     const __m256i half = _mm256_set1_epi16(128), full = _mm256_set1_epi16(255);
     const std::size_t stride = static_cast<std::size_t>(src.stride);
+    const std::int64_t uLimit = static_cast<std::int64_t>(src.width - 1) << 16,
+                       vLimit = static_cast<std::int64_t>(src.height - 1) << 16;
+    auto inside = [&](std::int64_t pu, std::int64_t pv) {
+        return pu >= 0 && pv >= 0 && pu < uLimit && pv < vLimit;
+    };
     auto at = [&](std::int64_t pu, std::int64_t pv) {
         return src.pixels + static_cast<std::size_t>(pv >> 16) * stride + static_cast<std::size_t>(pu >> 16);
     };
     auto load = [](const std::uint32_t* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); };
+    // One pixel's row of its block, looked up texel by texel.
+    auto lookup = [&](std::int64_t pu, std::int64_t pv, int dy) {
+        int iu = static_cast<int>(pu >> 16), iv = static_cast<int>(pv >> 16) + dy;
+        return pair(texel(src, iu, iv), texel(src, iu + 1, iv));
+    };
     int i = 0;
     for (; i + 4 <= n; i += 4, u += 4 * du, v += 4 * dv) {
-        const std::uint32_t* pa = at(u, v);
-        const std::uint32_t* pb = at(u + du, v + dv);
-        const std::uint32_t* pc = at(u + 2 * du, v + 2 * dv);
-        const std::uint32_t* pd = at(u + 3 * du, v + 3 * dv);
-        __m256i top = _mm256_or_si256(
-            halves(_mm_unpacklo_epi32(load(pa), load(pb)), _mm_unpacklo_epi32(load(pc), load(pd))), alpha);
-        __m256i bottom = _mm256_or_si256(halves(_mm_unpacklo_epi32(load(pa + stride), load(pb + stride)),
-                                                _mm_unpacklo_epi32(load(pc + stride), load(pd + stride))),
-                                         alpha);
+        __m256i top, bottom;
+        if (inside(u, v) && inside(u + 3 * du, v + 3 * dv)) {
+            const std::uint32_t* pa = at(u, v);
+            const std::uint32_t* pb = at(u + du, v + dv);
+            const std::uint32_t* pc = at(u + 2 * du, v + 2 * dv);
+            const std::uint32_t* pd = at(u + 3 * du, v + 3 * dv);
+            top = _mm256_or_si256(
+                halves(_mm_unpacklo_epi32(load(pa), load(pb)), _mm_unpacklo_epi32(load(pc), load(pd))),
+                alpha);
+            bottom = _mm256_or_si256(halves(_mm_unpacklo_epi32(load(pa + stride), load(pb + stride)),
+                                            _mm_unpacklo_epi32(load(pc + stride), load(pd + stride))),
+                                     alpha);
+        } else {
+            std::int64_t pu[4], pv[4];
+            for (int j = 0; j < 4; ++j) {
+                pu[j] = u + j * du;
+                pv[j] = v + j * dv;
+            }
+            top = halves(_mm_unpacklo_epi32(lookup(pu[0], pv[0], 0), lookup(pu[1], pv[1], 0)),
+                         _mm_unpacklo_epi32(lookup(pu[2], pv[2], 0), lookup(pu[3], pv[3], 0)));
+            bottom = halves(_mm_unpacklo_epi32(lookup(pu[0], pv[0], 1), lookup(pu[1], pv[1], 1)),
+                            _mm_unpacklo_epi32(lookup(pu[2], pv[2], 1), lookup(pu[3], pv[3], 1)));
+        }
         __m256i any = _mm256_or_si256(top, bottom);
         if (_mm256_testz_si256(any, any)) continue;
         __m256i wv = weights4(v, dv), wu = weights4(u, du);
@@ -302,16 +328,6 @@ E2D_WIDE int overRunWide(const AffineBlitter::Source& src, std::uint32_t* out, s
     return i;
 }
 #endif
-
-// overRun, four at a time where it can.
-void overRunAny(const AffineBlitter::Source& src, std::uint32_t* out, std::int64_t u, std::int64_t v,
-                std::int64_t du, std::int64_t dv, int n, const Multiplier& k) {
-    int done = 0;
-#if defined(E2D_AFFINE_WIDE)
-    if (n >= 4 && haveAvx2()) done = overRunWide(src, out, u, v, du, dv, n, k);
-#endif
-    if (done < n) overRun(src, out + done, u + done * du, v + done * dv, du, dv, n - done, k);
-}
 
 // How many steps from p (inside) stay inside [0, limit) going by d.
 inline std::int64_t stepsInside(std::int64_t p, std::int64_t d, std::int64_t limit) {
@@ -439,6 +455,14 @@ void AffineBlitter::over(const Source& src, std::uint32_t* dst, int dstStride, c
             continue;
         }
         if (smooth && src.width > 1 && src.height > 1) {
+#if defined(E2D_AFFINE_WIDE)
+            if (haveAvx2()) {
+                int x = x0 + overRowWide(src, row + x0, u, v, du, dv, x1 - x0, k);
+                for (u += (x - x0) * du, v += (x - x0) * dv; x < x1; ++x, u += du, v += dv)
+                    onePixel(src, row, x, u, v, k, smooth);
+                continue;
+            }
+#endif
             // The same walk for pictures with clear pixels, tints or fades, laid over the surface.
             const std::int64_t uLimit = static_cast<std::int64_t>(src.width - 1) << 16,
                                vLimit = static_cast<std::int64_t>(src.height - 1) << 16;
@@ -446,7 +470,7 @@ void AffineBlitter::over(const Source& src, std::uint32_t* dst, int dstStride, c
                 if (u >= 0 && v >= 0 && u < uLimit && v < vLimit) {
                     std::int64_t n = std::min({stepsInside(u, du, uLimit), stepsInside(v, dv, vLimit),
                                                static_cast<std::int64_t>(x1 - x)});
-                    overRunAny(src, row + x, u, v, du, dv, static_cast<int>(n), k);
+                    overRun(src, row + x, u, v, du, dv, static_cast<int>(n), k);
                     x += static_cast<int>(n) - 1;
                     u += (n - 1) * du;
                     v += (n - 1) * dv;
