@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/CountingContext.h"
 #include "engine/armature/ArmatureDataCache.h"
 #include "engine/armature/ArmatureNode.h"
 #include "engine/base/Log.h"
@@ -92,20 +93,7 @@ e2d::ArmatureNode* figure(e2d::Node* parent, float x, float y) {
     return n;
 }
 
-// Counts the pictures it is asked to draw, nothing more.
-class CountingContext : public e2d::RenderContext {
-  public:
-    long pictures = 0;
-    void drawTexture(const e2d::Texture&, const e2d::Rect&, const e2d::Rect&, const e2d::Affine&,
-                     e2d::Color3B, uint8_t) override {
-        ++pictures;
-    }
-    void fillRect(const e2d::Rect&, const e2d::Affine&, e2d::Color4B) override {}
-    void drawText(const std::string&, const e2d::Rect&, const e2d::Affine&, const TextStyle&,
-                  uint8_t) override {}
-    void pushClip(const e2d::Rect&, const e2d::Affine&) override {}
-    void popClip() override {}
-};
+using bench::CountingContext;
 
 // 0: the same frame without the figure, the renderer's own share (clearing the frame).
 void BM_ArmatureStepAndRender(benchmark::State& state) {

@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 
+#include "bench/CountingContext.h"
 #include "engine/base/Log.h"
 #include "engine/render/Image.h"
 #include "engine/render/ImageCodec.h"
@@ -97,19 +98,7 @@ e2d::SkeletonNode* figure(e2d::Node* parent) {
     return n;
 }
 
-class CountingContext : public e2d::RenderContext {
-  public:
-    long pictures = 0;
-    void drawTexture(const e2d::Texture&, const e2d::Rect&, const e2d::Rect&, const e2d::Affine&,
-                     e2d::Color3B, uint8_t) override {
-        ++pictures;
-    }
-    void fillRect(const e2d::Rect&, const e2d::Affine&, e2d::Color4B) override {}
-    void drawText(const std::string&, const e2d::Rect&, const e2d::Affine&, const TextStyle&,
-                  uint8_t) override {}
-    void pushClip(const e2d::Rect&, const e2d::Affine&) override {}
-    void popClip() override {}
-};
+using bench::CountingContext;
 
 // 0: the same frame without the figure.
 void BM_SkeletonStepAndRender(benchmark::State& state) {
