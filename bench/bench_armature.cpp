@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/CountingContext.h"
+#include "bench/FigureBench.h"
 #include "engine/armature/ArmatureDataCache.h"
 #include "engine/armature/ArmatureNode.h"
 #include "engine/base/Log.h"
@@ -99,16 +99,7 @@ using bench::CountingContext;
 void BM_ArmatureStepAndRender(benchmark::State& state) {
     e2d::Scene* scene = setUp();
     if (state.range(0)) figure(scene, 128, 128);
-    e2d::Ref<e2d::View> view(e2d::View::create("bench"));
-    view->setFrameSize(e2d::Size(256, 256));
-    view->setDesignResolution(256, 256, e2d::FitPolicy::ShowAll);
-    e2d::SoftwareRenderer renderer;
-    for (auto _ : state) {
-        e2d::Engine::instance().step(kFrame);
-        renderer.render(scene, view.get());
-        benchmark::DoNotOptimize(renderer.pixels());
-    }
-    e2d::Engine::instance().reset();
+    bench::stepAndRender256(state, scene, kFrame);
 }
 BENCHMARK(BM_ArmatureStepAndRender)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 

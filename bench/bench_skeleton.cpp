@@ -14,7 +14,7 @@
 #include <sstream>
 #include <string>
 
-#include "bench/CountingContext.h"
+#include "bench/FigureBench.h"
 #include "engine/base/Log.h"
 #include "engine/render/Image.h"
 #include "engine/render/ImageCodec.h"
@@ -107,16 +107,7 @@ void BM_SkeletonStepAndRender(benchmark::State& state) {
         state.SkipWithError("no skeleton");
         return;
     }
-    e2d::Ref<e2d::View> view(e2d::View::create("bench"));
-    view->setFrameSize(e2d::Size(256, 256));
-    view->setDesignResolution(256, 256, e2d::FitPolicy::ShowAll);
-    e2d::SoftwareRenderer renderer;
-    for (auto _ : state) {
-        e2d::Engine::instance().step(kFrame);
-        renderer.render(scene, view.get());
-        benchmark::DoNotOptimize(renderer.pixels());
-    }
-    e2d::Engine::instance().reset();
+    bench::stepAndRender256(state, scene, kFrame);
 }
 BENCHMARK(BM_SkeletonStepAndRender)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
