@@ -6,9 +6,11 @@
 //
 // Samples sit where the compositor's scaling puts them (its 16.16 map, bilinear weights of 7 bits,
 // the edge pixels repeated outward), so a picture comes out as pixman would draw it, within
-// rounding. Columns are looked up from a table made once per picture, each row's two source
-// rows are blended once per source column before its pixels blend those, clear samples are skipped, and an
-// opaque picture at full opacity is written without reading the surface.
+// rounding. The filter is taken in two steps, exact in whole numbers so either order gives the same
+// pixels: each source row the picture reads is filtered across once, from a table of columns and
+// weights made once per picture, and each surface row then blends the two filtered rows it falls
+// between, so a grown picture filters a source row once for all the surface rows beside it. Clear
+// samples are skipped, and an opaque picture at full opacity is written without reading the surface.
 
 #include <cstdint>
 #include <vector>
@@ -37,11 +39,21 @@ class SpanBlitter {
     static void allowWideLoops(bool allowed);
 
   private:
-    // Per column of the area: the two source columns and the weight of the second (0..254).
+    // A source row filtered across to the area's columns; whether any of it shows.
+    bool filterAcross(const std::uint32_t* row, std::uint16_t* out, int n, bool wide) const;
+
+    // Per column of the area: the two source columns and their weights as the filter takes them,
+    // (w << 16) | (128 - w) with w the second's (0..127).
     std::vector<std::int32_t> left_, right_;
-    std::vector<std::uint16_t> weight_;
-    // One row's two source rows blended, per source column.
-    std::vector<std::uint16_t> rows_;
+    std::vector<std::uint32_t> weights_;
+    // The columns whose two samples lie side by side in the source row (read as one pair).
+    int pairFrom_ = 0, pairTo_ = 0;
+    // Two source rows filtered across: four 16-bit channels (b, g, r, a) a column, the two samples'
+    // channels times their weights (up to 255 << 7). Kept for the surface rows that fall between
+    // them; which source row each holds (-1: none) and whether any of it shows.
+    std::vector<std::uint16_t> across_[2];
+    int acrossRow_[2] = {-1, -1};
+    bool acrossAny_[2] = {false, false};
 };
 
 }  // namespace e2d

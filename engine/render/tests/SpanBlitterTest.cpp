@@ -31,6 +31,7 @@ TEST(SpanBlitterTest, MatchesPixmanWithATintMask) {
         {"only taller", 1, 2.5f, 30, 4.5f, Color3B(90, 255, 140), 230, false, true},
         {"only wider", 2.8f, 1, 2.5f, 30, Color3B(250, 100, 160), 255, true, true},
         {"mirrored", -1.6f, 1.3f, 100.5f, 8, Color3B(160, 230, 255), 200, false, true},
+        {"upside down", 1.5f, -1.8f, 12.5f, 80.25f, Color3B(255, 140, 220), 210, false, true},
         {"opaque at full opacity", 1.9f, 2.1f, 10, 12.25f, Color3B(255, 255, 255), 255, true, true},
         {"aliased", 2.7f, 2.2f, 4, 6, Color3B(200, 200, 60), 150, false, false},
         {"past the surface's edges", 4, 4.5f, -20.5f, -15, Color3B(255, 90, 60), 255, false, true},
@@ -51,7 +52,7 @@ TEST(SpanBlitterTest, MatchesPixmanWithATintMask) {
             for (auto& p : source) p |= 0xff000000u;
         // The pixels whose centres fall inside the picture.
         const float x0 = c.scaleX < 0 ? c.left + c.scaleX * tw : c.left, x1 = x0 + std::fabs(c.scaleX) * tw;
-        const float y0 = c.top, y1 = c.top + c.scaleY * th;
+        const float y0 = c.scaleY < 0 ? c.top + c.scaleY * th : c.top, y1 = y0 + std::fabs(c.scaleY) * th;
         PixelBox area{static_cast<int>(std::ceil(x0 - 0.5f)), static_cast<int>(std::ceil(y0 - 0.5f)),
                       static_cast<int>(std::ceil(x1 - 0.5f)), static_cast<int>(std::ceil(y1 - 0.5f))};
         area = area.intersect(PixelBox{0, 0, W, H});
