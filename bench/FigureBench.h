@@ -1,7 +1,7 @@
 #pragma once
 // What the armature and skeleton benchmarks share: a render context that only counts the pictures
 // a node asks to draw (its own drawing cost, without pixels), and the loop that steps a scene and
-// draws it into a 256 x 256 frame with the software renderer.
+// draws it into a 256 x 256 frame with the software renderer, its figures kept composed or not.
 
 #include <cstdint>
 #include <string>
@@ -32,11 +32,14 @@ class CountingContext : public e2d::RenderContext {
 };
 
 // Steps the engine by one frame and draws the scene, once per iteration; resets the engine after.
-inline void stepAndRender256(benchmark::State& state, e2d::Scene* scene, float frame) {
+// keepFigures false: the renderer keeps no figure composed (each picture blended every frame).
+inline void stepAndRender256(benchmark::State& state, e2d::Scene* scene, float frame,
+                             bool keepFigures = true) {
     e2d::Ref<e2d::View> view(e2d::View::create("bench"));
     view->setFrameSize(e2d::Size(256, 256));
     view->setDesignResolution(256, 256, e2d::FitPolicy::ShowAll);
     e2d::SoftwareRenderer renderer;
+    if (!keepFigures) renderer.canvas().groups().setBudget(0);
     for (auto _ : state) {
         e2d::Engine::instance().step(frame);
         renderer.render(scene, view.get());

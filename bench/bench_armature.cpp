@@ -1,9 +1,10 @@
 // The armature node's speed: one figure of six bones (body, head, two arms, two legs, each a 64 x 64
 // picture) looping a 30-frame movement that keys every bone, stepped one frame and drawn by the
-// software renderer into a 256 x 256 frame; the same drawn into a context that only counts, for the
-// node's own part; the frame without the figure, for the renderer's own share; and 100 figures
-// stepped together. Goals: 20 µs or less for one stepped and
-// drawn, 1 ms or less for 100 stepped.
+// software renderer into a 256 x 256 frame (its frames kept composed as the game draws them, every
+// bone blended every frame, and walking so that no frame repeats); the same drawn into a context
+// that only counts, for the node's own part; the frame without the figure, for the renderer's own
+// share; and 100 figures stepped together. Goals: 20 µs or less for one stepped and drawn, 1 ms or
+// less for 100 stepped.
 
 #include <benchmark/benchmark.h>
 
@@ -95,13 +96,23 @@ e2d::ArmatureNode* figure(e2d::Node* parent, float x, float y) {
 
 using bench::CountingContext;
 
-// 0: the same frame without the figure, the renderer's own share (clearing the frame).
+// 1: as the game draws it (its frames kept composed once the loop repeats); 2: every bone blended
+// every frame (the renderer keeps no figures); 3: walking 0.3137 pixels a frame, so no frame
+// repeats and nothing kept serves (what a figure crossing the screen costs); 0: the same frame
+// without the figure, the renderer's own share (clearing the frame).
 void BM_ArmatureStepAndRender(benchmark::State& state) {
     e2d::Scene* scene = setUp();
-    if (state.range(0)) figure(scene, 128, 128);
-    bench::stepAndRender256(state, scene, kFrame);
+    if (state.range(0)) {
+        e2d::ArmatureNode* n = figure(scene, 128, 128);
+        if (state.range(0) == 3)
+            e2d::Engine::instance().addFrameHook("bench.walk", [n](float) {
+                float x = n->position().x + 0.3137f;
+                n->setPosition(x > 160 ? x - 64 : x, 128);
+            });
+    }
+    bench::stepAndRender256(state, scene, kFrame, state.range(0) != 2);
 }
-BENCHMARK(BM_ArmatureStepAndRender)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ArmatureStepAndRender)->Arg(1)->Arg(2)->Arg(3)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 void BM_ArmatureStepAndDrawCalls(benchmark::State& state) {
     e2d::Scene* scene = setUp();

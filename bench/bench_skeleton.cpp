@@ -100,16 +100,17 @@ e2d::SkeletonNode* figure(e2d::Node* parent) {
 
 using bench::CountingContext;
 
-// 0: the same frame without the figure.
+// 1: as the game draws it (its frames kept composed once the loop repeats); 2: every part
+// blended every frame; 0: the same frame without the figure.
 void BM_SkeletonStepAndRender(benchmark::State& state) {
     e2d::Scene* scene = setUp();
     if (state.range(0) && !figure(scene)) {
         state.SkipWithError("no skeleton");
         return;
     }
-    bench::stepAndRender256(state, scene, kFrame);
+    bench::stepAndRender256(state, scene, kFrame, state.range(0) != 2);
 }
-BENCHMARK(BM_SkeletonStepAndRender)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SkeletonStepAndRender)->Arg(1)->Arg(2)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 void BM_SkeletonStepAndDrawCalls(benchmark::State& state) {
     e2d::Scene* scene = setUp();

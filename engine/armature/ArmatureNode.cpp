@@ -275,15 +275,18 @@ std::vector<std::string> ArmatureNode::shownPictures() const {
 
 void ArmatureNode::draw(RenderContext& ctx, const Affine& world, uint8_t opacity, Color3B color) {
     const Affine toWorld = world * offset_;
+    // One group, so a renderer can keep the frames of a looping movement composed.
+    group_.clear();
     for (int bone : order_) {
         const ArmatureData::Pose& p = poses_[static_cast<std::size_t>(bone)];
         if (p.picture < 0) continue;
         uint8_t alpha = mul(opacity, p.opacity);
         if (alpha == 0) continue;
         const Picture& pic = pictures_[static_cast<std::size_t>(p.picture)];
-        ctx.drawTexture(*pic.frame->texture(), pic.frame->rect(), pic.dst,
-                        toWorld * world_[static_cast<std::size_t>(bone)], color, alpha);
+        group_.push_back({pic.frame->texture(), pic.frame->rect(), pic.dst,
+                          toWorld * world_[static_cast<std::size_t>(bone)], color, alpha});
     }
+    ctx.drawGroup(group_.data(), group_.size());
 }
 
 }  // namespace e2d

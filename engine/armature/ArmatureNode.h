@@ -23,6 +23,7 @@
 
 #include "engine/armature/ArmatureData.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/RenderContext.h"
 #include "engine/sprites/SpriteFrame.h"
 
 namespace e2d {
@@ -84,8 +85,9 @@ class ArmatureNode : public Node {
     Ref<ArmatureData> data_;
     std::vector<Picture> pictures_;
     std::vector<ArmatureData::Pose> poses_;
-    std::vector<Affine> world_;  // bone -> armature space
-    std::vector<int> order_;     // bones in drawing order
+    std::vector<Affine> world_;                       // bone -> armature space
+    std::vector<int> order_;                          // bones in drawing order
+    std::vector<RenderContext::GroupPicture> group_;  // what draw() hands over, reused
     Rect bounds_;
     Affine offset_;  // armature space -> node space
     MovementListener listener_;

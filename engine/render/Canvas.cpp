@@ -78,6 +78,7 @@ Canvas::Canvas(std::shared_ptr<TextureStore> borrowed) : Canvas(FontSet::shared(
     if (!borrowed) return;
     textures_ = std::move(borrowed);
     ownsTextures_ = false;
+    groups_.setBudget(0);
 }
 
 Canvas::~Canvas() {
@@ -140,6 +141,7 @@ void Canvas::end() {
     surface_ = nullptr;
     if (ownsTextures_) textures_->endFrame();
     texts_.endFrame();
+    groups_.endFrame();
 }
 
 pixman_image* Canvas::solid(std::uint32_t p) {
@@ -468,6 +470,108 @@ void Canvas::drawTexture(const Texture& texture, const Rect& unitSrc, const Rect
     if (texture.isPlaceholder() && !inLabel_ && sub.x0 == 0 && sub.y0 == 0 && sub.x1 == texture.width() &&
         sub.y1 == texture.height())
         placeholderLabel(texture, dst, world, color, opacity);
+}
+
+void Canvas::drawGroup(const GroupPicture* pictures, std::size_t count) {
+    if (!surface_ || clip_.empty() || count == 0) return;
+    auto direct = [&] { RenderContext::drawGroup(pictures, count); };
+    if (!groups_.enabled()) return direct();
+    // The device box every picture of the group lands in, and what decides its pixels.
+    GroupCache::Key& key = groupKey_;
+    key.parts.resize(count);
+    float lo[2] = {1e30f, 1e30f}, hi[2] = {-1e30f, -1e30f};
+    for (std::size_t i = 0; i < count; ++i) {
+        const GroupPicture& p = pictures[i];
+        // Placeholders carry their label, and pictures that cannot be drawn log why: both as they are.
+        if (p.texture->isPlaceholder() || !textures_->drawable(*p.texture)) return direct();
+        const Affine w = toPixels_ * p.world;
+        if (!finite(w)) return direct();
+        const Rect box = w.apply(p.dst);
+        lo[0] = std::min(lo[0], box.minX());
+        lo[1] = std::min(lo[1], box.minY());
+        hi[0] = std::max(hi[0], box.maxX());
+        hi[1] = std::max(hi[1], box.maxY());
+        GroupCache::Part& part = key.parts[i];
+        part.texture = p.texture->serial();
+        part.version = p.texture->version();
+        part.scale = p.texture->scale();
+        part.aliased = p.texture->isAliased();
+        part.src = p.src;
+        part.dst = p.dst;
+        part.color = static_cast<std::uint32_t>(p.color.r) | static_cast<std::uint32_t>(p.color.g) << 8 |
+                     static_cast<std::uint32_t>(p.color.b) << 16 |
+                     static_cast<std::uint32_t>(p.opacity) << 24;
+        part.a = w.a;
+        part.b = w.b;
+        part.c = w.c;
+        part.d = w.d;
+        part.tx = w.tx;
+        part.ty = w.ty;
+    }
+    // A pixel of margin: a smoothed edge reaches into the pixel it starts in.
+    if (!(hi[0] - lo[0] < GroupCache::kMaxSide) || !(hi[1] - lo[1] < GroupCache::kMaxSide)) return direct();
+    const int x0 = static_cast<int>(std::floor(lo[0])) - 1, y0 = static_cast<int>(std::floor(lo[1])) - 1;
+    key.width = static_cast<int>(std::ceil(hi[0])) + 1 - x0;
+    key.height = static_cast<int>(std::ceil(hi[1])) + 1 - y0;
+    for (GroupCache::Part& part : key.parts) {
+        part.tx -= static_cast<float>(x0);
+        part.ty -= static_cast<float>(y0);
+    }
+    if (PixelBox{x0, y0, x0 + key.width, y0 + key.height}.intersect(clip_).empty()) {
+        ++stats_.culled;
+        return;
+    }
+    const std::uint64_t hash = GroupCache::hashOf(key);
+    GroupCache::Group* group = groups_.find(key, hash);
+    if (!group) groups_.remember(key, hash);
+    if (group && group->composed) {
+        groups_.countReuse();
+    } else {
+        composeGroup(pictures, count, x0, y0, key.width, key.height);
+        // Seen twice lately: worth keeping, when it fits.
+        if (group && groups_.roomFor(key.width, key.height))
+            groups_.keep(*group, groupSurface_.data(), groupSurface_.width());
+        else
+            group = nullptr;
+    }
+    settle(PixelBox());
+    if (group)
+        GroupCache::layOver(*group, surface_->data(), surface_->width(), x0, y0, clip_);
+    else
+        GroupCache::layOver(groupSurface_.data(), groupSurface_.width(), key.width, key.height, nullptr,
+                            nullptr, surface_->data(), surface_->width(), x0, y0, clip_);
+    ++stats_.draws;
+}
+
+void Canvas::composeGroup(const GroupPicture* pictures, std::size_t count, int x0, int y0, int width,
+                          int height) {
+    // Grown, never shrunk, so a figure turning from frame to frame reuses it.
+    if (groupSurface_.width() < width || groupSurface_.height() < height)
+        groupSurface_.resize(std::max(width, groupSurface_.width()),
+                             std::max(height, groupSurface_.height()));
+    groupSurface_.fill(PixelBox{0, 0, width, height}, 0);
+    // The frame's state set aside: the pictures go onto the group's own clear picture.
+    Surface* surface = surface_;
+    const Affine toPixels = toPixels_;
+    const PixelBox bounds = bounds_, clip = clip_;
+    std::vector<PixelBox> clips;
+    clips.swap(clips_);
+    const bool clearPending = clearPending_;
+    const Stats stats = stats_;
+    surface_ = &groupSurface_;
+    toPixels_.tx -= static_cast<float>(x0);
+    toPixels_.ty -= static_cast<float>(y0);
+    bounds_ = PixelBox{0, 0, width, height};
+    clip_ = bounds_;
+    clearPending_ = false;
+    RenderContext::drawGroup(pictures, count);
+    surface_ = surface;
+    toPixels_ = toPixels;
+    bounds_ = bounds;
+    clip_ = clip;
+    clips_.swap(clips);
+    clearPending_ = clearPending;
+    stats_ = stats;
 }
 
 void Canvas::placeholderLabel(const Texture& texture, const Rect& dst, const Affine& world, Color3B color,

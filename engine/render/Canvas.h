@@ -18,6 +18,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/render/GroupCache.h"
 #include "engine/render/SpanBlitter.h"
 #include "engine/render/Surface.h"
 #include "engine/render/TextRasterizer.h"
@@ -59,6 +60,9 @@ class Canvas : public RenderContext {
     void fillRect(const Rect& dst, const Affine& world, Color4B color) override;
     void drawText(const std::string& utf8, const Rect& box, const Affine& world, const TextStyle& style,
                   std::uint8_t opacity) override;
+    // A group kept composed (GroupCache) is laid down as one picture; the renderer's own canvas
+    // keeps them, a canvas drawing from borrowed copies (a render target's) draws them directly.
+    void drawGroup(const GroupPicture* pictures, std::size_t count) override;
     void pushClip(const Rect& rect, const Affine& world) override;
     void popClip() override;
 
@@ -72,6 +76,7 @@ class Canvas : public RenderContext {
     TextureStore& textures() { return *textures_; }
     const std::shared_ptr<TextureStore>& sharedTextures() const { return textures_; }
     TextRasterizer& texts() { return texts_; }
+    GroupCache& groups() { return groups_; }
 
   private:
     pixman_image* solid(std::uint32_t premultiplied);
@@ -94,6 +99,9 @@ class Canvas : public RenderContext {
     // An upright tinted picture, at its own size or scaled, through SpanBlitter.
     void drawUpright(pixman_image* img, const Affine& m, const Rect& cover, Color3B tint,
                      std::uint8_t opacity, bool smooth);
+    // The group's pictures laid onto groupSurface_ (cleared, width x height) with the device's
+    // corner at (x0, y0), as they would be laid onto the frame.
+    void composeGroup(const GroupPicture* pictures, std::size_t count, int x0, int y0, int width, int height);
     void placeholderLabel(const Texture& texture, const Rect& dst, const Affine& world, Color3B color,
                           std::uint8_t opacity);
 
@@ -101,6 +109,9 @@ class Canvas : public RenderContext {
     bool ownsTextures_ = true;
     TextRasterizer texts_;
     SpanBlitter spans_;
+    GroupCache groups_;
+    Surface groupSurface_;
+    GroupCache::Key groupKey_;  // reused from group to group
     Surface* surface_ = nullptr;
     Affine toPixels_;
     PixelBox bounds_;

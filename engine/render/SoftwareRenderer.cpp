@@ -81,7 +81,7 @@ bool SoftwareRenderer::render(Node* root, const View* view) {
 
 std::size_t SoftwareRenderer::bytes() const {
     return static_cast<std::size_t>(frame_.width()) * frame_.height() * 4 +
-           const_cast<Canvas&>(canvas_).textures().bytes();
+           const_cast<Canvas&>(canvas_).textures().bytes() + const_cast<Canvas&>(canvas_).groups().bytes();
 }
 
 }  // namespace e2d

@@ -363,12 +363,15 @@ std::string SkeletonNode::slotAttachment(const std::string& slot) const {
 }
 
 void SkeletonNode::draw(RenderContext& ctx, const Affine& world, uint8_t opacity, Color3B color) {
+    // One group, so a renderer can keep the frames of a looping animation composed.
+    group_.clear();
     for (const Piece& p : pieces()) {
         uint8_t alpha = mul(opacity, p.color.a);
         if (alpha == 0) continue;
         Color3B tint(mul(color.r, p.color.r), mul(color.g, p.color.g), mul(color.b, p.color.b));
-        ctx.drawTexture(*p.texture, p.src, p.dst, world * p.local, tint, alpha);
+        group_.push_back({p.texture, p.src, p.dst, world * p.local, tint, alpha});
     }
+    ctx.drawGroup(group_.data(), group_.size());
 }
 
 }  // namespace e2d

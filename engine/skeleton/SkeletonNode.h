@@ -22,6 +22,7 @@
 
 #include "engine/base/Object.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/RenderContext.h"
 #include "engine/skeleton/SkeletonAtlas.h"
 #include "engine/skeleton/SkeletonData.h"
 #include "engine/skeleton/SkeletonTracks.h"
@@ -126,6 +127,7 @@ class SkeletonNode : public Node {
     mutable std::vector<SlotPose> slotPose_;
     mutable std::vector<Affine> boneWorld_;
     mutable std::vector<Piece> pieces_;
+    std::vector<RenderContext::GroupPicture> group_;  // what draw() hands over, reused
 };
 
 }  // namespace e2d

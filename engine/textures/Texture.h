@@ -42,6 +42,9 @@ class Texture : public Object {
     // Bumped whenever the pixels change, so a renderer can drop what it derived from them.
     unsigned version() const { return version_; }
     void touch() { ++version_; }
+    // Never the same for two textures of one run, so what a renderer keeps for a texture is not
+    // taken for one made later at its address.
+    std::uint64_t serial() const { return serial_; }
 
   private:
     Texture() = default;
@@ -53,6 +56,7 @@ class Texture : public Object {
     bool aliased_ = false;
     float scale_ = 1.0f;
     unsigned version_ = 0;
+    std::uint64_t serial_ = 0;
 };
 
 }  // namespace e2d
