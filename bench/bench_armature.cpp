@@ -1,7 +1,7 @@
 // The armature node's speed: one figure of six bones (body, head, two arms, two legs, each a 64 x 64
 // picture) looping a 30-frame movement that keys every bone, stepped one frame and drawn by the
-// software renderer into a 256 x 256 frame (its frames kept composed as the game draws them, every
-// bone blended every frame, and walking so that no frame repeats); the same drawn into a context
+// software renderer into a 256 x 256 frame (its frames kept composed as the game draws them, none
+// kept, and walking so that no frame repeats); the same drawn into a context
 // that only counts, for the node's own part; the frame without the figure, for the renderer's own
 // share; and 100 figures stepped together. Goals: 20 µs or less for one stepped and drawn, 1 ms or
 // less for 100 stepped.
@@ -96,10 +96,10 @@ e2d::ArmatureNode* figure(e2d::Node* parent, float x, float y) {
 
 using bench::CountingContext;
 
-// 1: as the game draws it (its frames kept composed once the loop repeats); 2: every bone blended
-// every frame (the renderer keeps no figures); 3: walking 0.3137 pixels a frame, so no frame
-// repeats and nothing kept serves (what a figure crossing the screen costs); 0: the same frame
-// without the figure, the renderer's own share (clearing the frame).
+// 1: as the game draws it (its frames kept composed once the loop repeats); 2: with the renderer
+// keeping nothing (budget 0: every bone blended onto the figure's own picture every frame);
+// 3: walking 0.3137 pixels a frame, so no frame repeats and nothing kept serves (a figure crossing
+// the screen); 0: the same frame without the figure, the renderer's own share (clearing the frame).
 void BM_ArmatureStepAndRender(benchmark::State& state) {
     e2d::Scene* scene = setUp();
     if (state.range(0)) {

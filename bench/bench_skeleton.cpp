@@ -100,8 +100,9 @@ e2d::SkeletonNode* figure(e2d::Node* parent) {
 
 using bench::CountingContext;
 
-// 1: as the game draws it (its frames kept composed once the loop repeats); 2: every part
-// blended every frame; 0: the same frame without the figure.
+// 1: as the game draws it (its frames kept composed once the loop repeats); 2: with the renderer
+// keeping nothing (budget 0: every part blended onto the figure's own picture every frame);
+// 0: the same frame without the figure.
 void BM_SkeletonStepAndRender(benchmark::State& state) {
     e2d::Scene* scene = setUp();
     if (state.range(0) && !figure(scene)) {

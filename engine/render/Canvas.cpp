@@ -475,7 +475,6 @@ void Canvas::drawTexture(const Texture& texture, const Rect& unitSrc, const Rect
 void Canvas::drawGroup(const GroupPicture* pictures, std::size_t count) {
     if (!surface_ || clip_.empty() || count == 0) return;
     auto direct = [&] { RenderContext::drawGroup(pictures, count); };
-    if (!groups_.enabled()) return direct();
     // The device box every picture of the group lands in, and what decides its pixels.
     GroupCache::Key& key = groupKey_;
     key.parts.resize(count);
@@ -513,6 +512,10 @@ void Canvas::drawGroup(const GroupPicture* pictures, std::size_t count) {
     const int x0 = static_cast<int>(std::floor(lo[0])) - 1, y0 = static_cast<int>(std::floor(lo[1])) - 1;
     key.width = static_cast<int>(std::ceil(hi[0])) + 1 - x0;
     key.height = static_cast<int>(std::ceil(hi[1])) + 1 - y0;
+    // A figure larger than the frame (zoomed in, mostly off it) is cheaper drawn where it shows.
+    if (static_cast<long long>(key.width) * key.height >
+        static_cast<long long>(bounds_.width()) * bounds_.height())
+        return direct();
     for (GroupCache::Part& part : key.parts) {
         part.tx -= static_cast<float>(x0);
         part.ty -= static_cast<float>(y0);

@@ -60,8 +60,9 @@ class Canvas : public RenderContext {
     void fillRect(const Rect& dst, const Affine& world, Color4B color) override;
     void drawText(const std::string& utf8, const Rect& box, const Affine& world, const TextStyle& style,
                   std::uint8_t opacity) override;
-    // A group kept composed (GroupCache) is laid down as one picture; the renderer's own canvas
-    // keeps them, a canvas drawing from borrowed copies (a render target's) draws them directly.
+    // A group is composed on a clear picture of its own and laid down as one (GroupCache); the
+    // renderer's own canvas keeps the pictures of groups it sees again, a canvas drawing from
+    // borrowed copies (a render target's) keeps none, so a photo has the screen's pixels.
     void drawGroup(const GroupPicture* pictures, std::size_t count) override;
     void pushClip(const Rect& rect, const Affine& world) override;
     void popClip() override;

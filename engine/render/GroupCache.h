@@ -17,8 +17,10 @@
 //   a figure that never repeats a frame keeps nothing and pays, besides its pictures, for its key,
 //   clearing its box and one copy over the frame. Unused groups go after kKeepFrames frames; all kept
 //   pictures stay within the budget, made room for by dropping those used least lately but never
-//   one used within kFreshFrames (a group that finds no room is drawn directly, so a loop longer
-//   than the budget keeps what fits rather than dropping what it will show next). Budget 0: off.
+//   one used within kFreshFrames (a group that finds no room is not kept, so a loop longer than
+//   the budget keeps what fits rather than dropping what it will show next). Budget 0: nothing kept.
+// - A group larger than the frame, or with a placeholder or a picture that cannot be drawn, is
+//   drawn picture by picture.
 // - Nothing here points at a node or a texture: a node or texture that goes leaves only keys that
 //   nothing can match again, dropped as they age.
 

@@ -1,11 +1,13 @@
 // Figures the renderer keeps composed: a kept frame looks as the figure drawn picture by picture
-// (within rounding), whatever changes the pixels makes a new group, the budget holds, and a figure
-// that goes leaves nothing to draw from.
+// (within rounding), whatever changes the pixels makes a new group, the budget holds, a photo has
+// the screen's pixels, and a figure that goes leaves nothing to draw from.
 
 #include <cmath>
 #include <functional>
 
+#include "engine/render/RenderTarget.h"
 #include "engine/render/tests/RenderFixture.h"
+#include "engine/scene/Scene.h"
 
 namespace e2d::test {
 namespace {
@@ -50,8 +52,13 @@ class Figure : public Node {
              static_cast<uint8_t>(opacity * 180 / 255)},
             {a_.get(), src, dst, world * turn(0, -8, 12, 1.3f), color, opacity},
         };
-        ctx.drawGroup(group, 3);
+        if (grouped) {
+            ctx.drawGroup(group, 3);
+            return;
+        }
+        for (const auto& p : group) ctx.drawTexture(*p.texture, p.src, p.dst, p.world, p.color, p.opacity);
     }
+    static inline bool grouped = true;  // false: the same pictures one by one
     float angle = 20;
     Ref<Texture> a_, b_;
 };
@@ -71,13 +78,14 @@ class GroupCacheTest : public RenderFixture {
         figure_ = Figure::create(roundTexture(24, 30), roundTexture(24, 200));
         figure_->setPosition(60.25f, 50.6f);
         root_->addChild(figure_);
-        direct_.canvas().groups().setBudget(0);
     }
     GroupCache& groups() { return renderer_.canvas().groups(); }
     // The worst channel difference between this frame and the figure drawn picture by picture.
     int differenceFromDirect() {
         EXPECT_TRUE(renderer_.render(root_.get(), view_.get()));
+        Figure::grouped = false;
         EXPECT_TRUE(direct_.render(root_.get(), view_.get()));
+        Figure::grouped = true;
         int worst = 0;
         for (int y = 0; y < kH; ++y)
             for (int x = 0; x < kW; ++x) {
@@ -181,6 +189,19 @@ TEST_F(GroupCacheTest, KeptFramesStayWithinTheBudgetAndALoopLongerThanItDoesNotC
     for (int frame = 0; frame < 3; ++frame) EXPECT_LE(differenceFromDirect(), kTolerance);
     EXPECT_EQ(groups().groups(), 0u);
     EXPECT_EQ(groups().bytes(), 0u);
+}
+
+TEST_F(GroupCacheTest, APhotoHasTheScreensPixelsWhetherTheFrameWasKeptOrNot) {
+    root_->addChild(ColorLayer::create(Color4B(90, 80, 120, 255), kW, kH), -1);  // the photo starts clear
+    for (int frame = 0; frame < 3; ++frame) {
+        render();
+        Ref<RenderTarget> target(RenderTarget::create(kW, kH));
+        target->begin();
+        target->visit(root_.get());
+        target->end();
+        EXPECT_EQ(target->picture().pixels(), renderer_.screenshot().pixels()) << frame;
+    }
+    EXPECT_EQ(groups().reuses(), 1u);
 }
 
 TEST_F(GroupCacheTest, AFigureThatGoesLeavesNothingToDrawFrom) {
