@@ -177,24 +177,35 @@ std::uint64_t GroupCache::hashOf(const Key& key) {
 }
 
 GroupCache::Group* GroupCache::find(const Key& key, std::uint64_t hash) {
-    auto it = buckets_.find(hash);
-    if (it == buckets_.end()) return nullptr;
-    for (auto& g : it->second)
-        if (matches(g->key, key)) {
-            g->used = frame_;
-            return g.get();
+    for (std::size_t i = 0; i < hashes_.size(); ++i)
+        if (hashes_[i] == hash && matches(groups_[i]->key, key)) {
+            groups_[i]->used = frame_;
+            return groups_[i].get();
         }
     return nullptr;
 }
 
-void GroupCache::remember(Key key, std::uint64_t hash) {
-    if (!enabled() || count_ >= kMaxGroups) return;
-    auto g = std::make_unique<Group>();
-    g->key = std::move(key);
+void GroupCache::remember(const Key& key, std::uint64_t hash) {
+    if (!enabled() || groups_.size() >= kMaxGroups) return;
+    if (groups_.capacity() < kMaxGroups) {
+        groups_.reserve(kMaxGroups);
+        hashes_.reserve(kMaxGroups);
+    }
+    std::unique_ptr<Group> g;
+    if (spares_.empty()) {
+        g = std::make_unique<Group>();
+    } else {
+        g = std::move(spares_.back());
+        spares_.pop_back();
+    }
+    g->key.parts.assign(key.parts.begin(), key.parts.end());  // within the capacity it had
+    g->key.width = key.width;
+    g->key.height = key.height;
     g->hash = hash;
+    g->composed = false;
     g->used = frame_;
-    buckets_[hash].push_back(std::move(g));
-    ++count_;
+    groups_.push_back(std::move(g));
+    hashes_.push_back(hash);
 }
 
 bool GroupCache::roomFor(int width, int height) {
@@ -202,22 +213,19 @@ bool GroupCache::roomFor(int width, int height) {
     if (need > budget_) return false;
     while (bytes_ + need > budget_) {
         // The composed group used least lately, unless it was used lately.
-        std::uint64_t hash = 0;
-        std::size_t index = 0;
-        unsigned long oldest = frame_;
-        bool any = false;
-        for (auto& [h, list] : buckets_)
-            for (std::size_t i = 0; i < list.size(); ++i)
-                if (list[i]->composed && list[i]->used < oldest) {
-                    oldest = list[i]->used;
-                    hash = h;
-                    index = i;
-                    any = true;
-                }
-        if (!any || frame_ - oldest <= kFreshFrames) return false;
-        drop(hash, index);
+        std::size_t index = oldestComposed();
+        if (index == groups_.size() || frame_ - groups_[index]->used <= kFreshFrames) return false;
+        drop(index);
     }
     return true;
+}
+
+std::size_t GroupCache::oldestComposed() const {
+    std::size_t index = groups_.size();
+    for (std::size_t i = 0; i < groups_.size(); ++i)
+        if (groups_[i]->composed && (index == groups_.size() || groups_[i]->used < groups_[index]->used))
+            index = i;
+    return index;
 }
 
 void GroupCache::keep(Group& group, const std::uint32_t* pixels, int stride) {
@@ -260,64 +268,45 @@ void GroupCache::layOver(const std::uint32_t* pixels, int stride, int width, int
     }
 }
 
-void GroupCache::drop(std::uint64_t hash, std::size_t index) {
-    auto it = buckets_.find(hash);
-    auto& list = it->second;
-    if (list[index]->composed) bytes_ -= list[index]->pixels.size() * 4;
-    list.erase(list.begin() + static_cast<std::ptrdiff_t>(index));
-    --count_;
-    if (list.empty()) buckets_.erase(it);
+void GroupCache::drop(std::size_t index) {
+    std::unique_ptr<Group> g = std::move(groups_[index]);
+    groups_[index] = std::move(groups_.back());
+    hashes_[index] = hashes_.back();
+    groups_.pop_back();
+    hashes_.pop_back();
+    if (g->composed) {
+        bytes_ -= g->pixels.size() * 4;
+        // Its picture's memory goes; the key's stays for the next group remembered.
+        std::vector<std::uint32_t>().swap(g->pixels);
+        g->composed = false;
+    }
+    if (spares_.size() < kSpares) spares_.push_back(std::move(g));
 }
 
 void GroupCache::endFrame() {
-    for (auto it = buckets_.begin(); it != buckets_.end();) {
-        auto& list = it->second;
-        for (std::size_t i = 0; i < list.size();) {
-            if (frame_ - list[i]->used >= kKeepFrames) {
-                if (list[i]->composed) bytes_ -= list[i]->pixels.size() * 4;
-                list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
-                --count_;
-            } else {
-                ++i;
-            }
-        }
-        it = list.empty() ? buckets_.erase(it) : std::next(it);
-    }
+    for (std::size_t i = groups_.size(); i-- > 0;)
+        if (frame_ - groups_[i]->used >= kKeepFrames) drop(i);
     ++frame_;
 }
 
 void GroupCache::clear() {
-    buckets_.clear();
-    count_ = 0;
-    bytes_ = 0;
+    while (!groups_.empty()) drop(groups_.size() - 1);
 }
 
 void GroupCache::setBudget(std::size_t bytes) {
     budget_ = bytes;
     if (budget_ == 0) {
         clear();
+        spares_.clear();
         return;
     }
     // Over a smaller budget: the groups used least lately go first, whatever their age.
-    while (bytes_ > budget_) {
-        std::uint64_t hash = 0;
-        std::size_t index = 0;
-        unsigned long oldest = ~0ul;
-        for (auto& [h, list] : buckets_)
-            for (std::size_t i = 0; i < list.size(); ++i)
-                if (list[i]->composed && list[i]->used < oldest) {
-                    oldest = list[i]->used;
-                    hash = h;
-                    index = i;
-                }
-        drop(hash, index);
-    }
+    while (bytes_ > budget_) drop(oldestComposed());
 }
 
 std::size_t GroupCache::composedGroups() const {
     std::size_t n = 0;
-    for (const auto& [h, list] : buckets_)
-        for (const auto& g : list) n += g->composed ? 1 : 0;
+    for (const auto& g : groups_) n += g->composed ? 1 : 0;
     return n;
 }
 

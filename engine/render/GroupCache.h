@@ -27,7 +27,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/base/Geometry.h"
@@ -73,7 +72,7 @@ class GroupCache {
     // The group that matches, marked used this frame; null when none does.
     Group* find(const Key& key, std::uint64_t hash);
     // A group seen for the first time: remembered (not composed) unless there are too many.
-    void remember(Key key, std::uint64_t hash);
+    void remember(const Key& key, std::uint64_t hash);
     // Room for a composed picture of width x height; false when it would not fit the budget
     // without dropping one used lately.
     bool roomFor(int width, int height);
@@ -95,7 +94,7 @@ class GroupCache {
     bool enabled() const { return budget_ > 0; }
 
     // Observation.
-    std::size_t groups() const { return count_; }
+    std::size_t groups() const { return groups_.size(); }
     std::size_t composedGroups() const;
     std::size_t bytes() const { return bytes_; }  // the kept pictures
     unsigned long compositions() const { return compositions_; }
@@ -106,10 +105,16 @@ class GroupCache {
     static void allowWideLoops(bool allowed);
 
   private:
-    void drop(std::uint64_t hash, std::size_t index);
+    static constexpr std::size_t kSpares = 256;
+    std::size_t oldestComposed() const;  // groups_.size() when none is
+    void drop(std::size_t index);
 
-    std::unordered_map<std::uint64_t, std::vector<std::unique_ptr<Group>>> buckets_;
-    std::size_t count_ = 0;
+    // Side by side: the hashes scanned, the groups they belong to. A figure whose frames never
+    // repeat remembers one a frame, so dropped groups are spared for reuse and a warm cache
+    // allocates nothing.
+    std::vector<std::uint64_t> hashes_;
+    std::vector<std::unique_ptr<Group>> groups_;
+    std::vector<std::unique_ptr<Group>> spares_;
     std::size_t bytes_ = 0;
     std::size_t budget_ = kBudget;
     unsigned long frame_ = 1;
