@@ -39,7 +39,7 @@ class GroupCache {
     static constexpr std::size_t kBudget = 16u * 1024 * 1024;
     static constexpr unsigned kKeepFrames = 180;  // a movement looping within three seconds keeps its frames
     static constexpr unsigned kFreshFrames = 60;
-    static constexpr std::size_t kMaxGroups = 4096;  // kept or only seen
+    static constexpr std::size_t kMaxGroups = 1024;  // kept or only seen; their keys are outside the budget
     static constexpr float kTolerance = 1.0f / 256;  // device pixels
     static constexpr int kMaxSide = 2048;            // larger groups are drawn directly
 
