@@ -45,6 +45,11 @@ inline void stepAndRender256(benchmark::State& state, e2d::Scene* scene, float f
         renderer.render(scene, view.get());
         benchmark::DoNotOptimize(renderer.pixels());
     }
+    // How often a frame came from a kept figure, and how many figures were composed to be kept.
+    const e2d::GroupCache& groups = renderer.canvas().groups();
+    state.counters["kept_share"] =
+        static_cast<double>(groups.reuses()) / static_cast<double>(state.iterations());
+    state.counters["kept_made"] = static_cast<double>(groups.compositions());
     e2d::Engine::instance().reset();
 }
 

@@ -113,15 +113,20 @@ bool haveAvx2() {
     return yes && g_wideAllowed;
 }
 
-// overRow4 eight at a time: each 128-bit half does what over4 does, so the same bits.
+// overRow4 eight at a time, with the same bits: each channel's d * (255 - a) + 128 divided by 255
+// as (t * 257) >> 16 (the same as (t + (t >> 8)) >> 8 for every t it meets), the alphas spread by a
+// byte shuffle, and the source added after packing with a saturating add (what packing the 16-bit
+// sum saturates to).
 E2D_WIDE int overRow8(const std::uint32_t* src, std::uint32_t* dst, int n) {
-    const __m256i zero = _mm256_setzero_si256(), half = _mm256_set1_epi16(128), full = _mm256_set1_epi16(255);
-    const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xff000000u));
-    auto half8 = [&](__m256i sp, __m256i dp) E2D_WIDE {
-        __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(sp, 0xff), 0xff);
-        __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(dp, _mm256_sub_epi16(full, a)), half);
-        t = _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
-        return _mm256_add_epi16(sp, t);
+    const __m256i zero = _mm256_setzero_si256(), half = _mm256_set1_epi16(128), k257 = _mm256_set1_epi16(257);
+    const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xff000000u)), ff = _mm256_set1_epi16(255);
+    const __m256i loAlphas = _mm256_setr_epi8(3, -1, 3, -1, 3, -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1, 3, -1,
+                                              3, -1, 3, -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1);
+    const __m256i hiAlphas = _mm256_setr_epi8(11, -1, 11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1,
+                                              11, -1, 11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1);
+    auto part = [&](__m256i dp, __m256i alphas) E2D_WIDE {
+        __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(dp, _mm256_xor_si256(alphas, ff)), half);
+        return _mm256_mulhi_epu16(t, k257);
     };
     int i = 0;
     for (; i + 8 <= n; i += 8) {
@@ -133,9 +138,9 @@ E2D_WIDE int overRow8(const std::uint32_t* src, std::uint32_t* dst, int n) {
             continue;
         }
         __m256i d = _mm256_loadu_si256(out);
-        __m256i lo = half8(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero));
-        __m256i hi = half8(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero));
-        _mm256_storeu_si256(out, _mm256_packus_epi16(lo, hi));
+        __m256i lo = part(_mm256_unpacklo_epi8(d, zero), _mm256_shuffle_epi8(s, loAlphas));
+        __m256i hi = part(_mm256_unpackhi_epi8(d, zero), _mm256_shuffle_epi8(s, hiAlphas));
+        _mm256_storeu_si256(out, _mm256_adds_epu8(s, _mm256_packus_epi16(lo, hi)));
     }
     return i;
 }

@@ -216,5 +216,48 @@ TEST_F(GroupCacheTest, AFigureThatGoesLeavesNothingToDrawFrom) {
     EXPECT_EQ(groups().bytes(), 0u);
 }
 
+// Laying a kept picture down: the wide and narrow loops give every pixel its exact OVER, on rows of
+// clear, opaque and soft runs, at every length around the loops' steps.
+TEST(GroupCacheLayOverTest, WideAndNarrowLoopsGiveEachPixelItsOver) {
+    std::uint32_t seed = 7;
+    auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+    auto premultiplied = [&](int kind) -> std::uint32_t {
+        if (kind == 0) return 0;
+        std::uint32_t a = kind == 1 ? 255 : next() >> 24, p = a << 24;
+        for (int c = 0; c < 3; ++c) p |= ((next() >> 24) * a / 255) << (8 * c);
+        return p;
+    };
+    for (int n = 1; n <= 40; ++n)
+        for (int pattern = 0; pattern < 4; ++pattern) {
+            std::vector<std::uint32_t> src(static_cast<std::size_t>(n)), under(src.size());
+            for (int i = 0; i < n; ++i) {
+                // Whole runs of one kind (clear, opaque, soft) and single pixels mixed in.
+                int kind = pattern < 3 ? (i / 8 + pattern) % 3 : static_cast<int>(next() % 3);
+                src[static_cast<std::size_t>(i)] = premultiplied(kind);
+                under[static_cast<std::size_t>(i)] = premultiplied(static_cast<int>(next() % 3));
+            }
+            std::vector<std::uint32_t> want = under;
+            for (int i = 0; i < n; ++i) {
+                std::uint32_t s0 = src[static_cast<std::size_t>(i)], d = under[static_cast<std::size_t>(i)],
+                              out = 0;
+                for (int c = 0; c < 4; ++c) {
+                    std::uint32_t t = ((d >> (8 * c)) & 0xff) * (255 - (s0 >> 24)) + 128;
+                    out |= (((s0 >> (8 * c)) & 0xff) + ((t + (t >> 8)) >> 8)) << (8 * c);
+                }
+                want[static_cast<std::size_t>(i)] = out;
+            }
+            for (bool wide : {true, false}) {
+                SCOPED_TRACE(std::to_string(n) + " pixels, pattern " + std::to_string(pattern) +
+                             (wide ? ", wide" : ", narrow"));
+                GroupCache::allowWideLoops(wide);
+                std::vector<std::uint32_t> got = under;
+                GroupCache::layOver(src.data(), n, n, 1, nullptr, nullptr, got.data(), n, 0, 0,
+                                    PixelBox{0, 0, n, 1});
+                GroupCache::allowWideLoops(true);
+                EXPECT_EQ(got, want);
+            }
+        }
+}
+
 }  // namespace
 }  // namespace e2d::test
