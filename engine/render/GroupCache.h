@@ -37,7 +37,7 @@ namespace e2d {
 class GroupCache {
   public:
     static constexpr std::size_t kBudget = 16u * 1024 * 1024;
-    static constexpr unsigned kKeepFrames = 180;  // a movement looping within three seconds keeps its frames
+    static constexpr unsigned kKeepFrames = 300;  // a movement looping within five seconds keeps its frames
     static constexpr unsigned kFreshFrames = 60;
     static constexpr std::size_t kMaxGroups = 1024;  // kept or only seen; their keys are outside the budget
     static constexpr float kTolerance = 1.0f / 256;  // device pixels
