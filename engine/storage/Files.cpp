@@ -4,6 +4,7 @@
 #include "engine/base/Log.h"
 #include "engine/storage/AtomicWrite.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
@@ -57,15 +58,33 @@ bool makeFolders(const std::string& dir) {
     return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool readWhole(const std::string& path, std::string& out) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
+// The file in one read where its size is known (a screen reads dozens of pictures), straight into
+// the caller's buffer; a file that grows meanwhile is still read to its end.
+template <class Bytes>
+bool readWhole(const std::string& path, Bytes& out) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
     out.clear();
-    char buf[65536];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-    bool ok = !std::ferror(f);
-    std::fclose(f);
+    struct stat st {};
+    std::size_t want = ::fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
+    bool ok = true;
+    for (;;) {
+        const std::size_t used = out.size();
+        const std::size_t room = want > used ? want - used : 65536;
+        out.resize(used + room);
+        const ssize_t n = ::read(fd, &out[used], room);
+        if (n < 0 && errno == EINTR) {
+            out.resize(used);
+            continue;
+        }
+        out.resize(used + (n > 0 ? static_cast<std::size_t>(n) : 0));
+        if (n < 0) ok = false;
+        if (n <= 0) break;
+        if (out.size() == want) want = 0;  // its whole size read: one more read tells the end
+    }
+    const int saved = errno;
+    ::close(fd);
+    errno = saved;
     return ok;
 }
 }  // namespace
@@ -170,12 +189,11 @@ bool Files::readBytes(const std::string& name, std::vector<unsigned char>& out) 
         logWarning("Files: \"%s\" not found", name.c_str());
         return false;
     }
-    std::string data;
-    if (!readWhole(path, data)) {
+    if (!readWhole(path, out)) {
         logError("Files: \"%s\" unreadable: %s", path.c_str(), std::strerror(errno));
+        out.clear();
         return false;
     }
-    out.assign(data.begin(), data.end());
     return true;
 }
 
