@@ -2,7 +2,9 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -101,6 +103,10 @@ bool run(png_structp png, png_infop info, Context& c, Rows rows) {
 
     DecodedPicture& out = *rows.out;
     if (passes == 1) {
+        // Room for the whole picture at once, as far as the file's bytes could inflate to: a
+        // plausible header costs no copies as rows arrive, a forged one no more than the file can hold.
+        const std::size_t plausible = c.size > (SIZE_MAX - 4096) / 1032 ? SIZE_MAX : c.size * 1032 + 4096;
+        out.rgba.reserve(std::min(rowBytes * height, plausible));
         for (png_uint_32 y = 0; y < height; ++y) {
             out.rgba.resize(rowBytes * (y + 1));
             png_read_row(png, out.rgba.data() + rowBytes * y, nullptr);
@@ -117,7 +123,88 @@ bool run(png_structp png, png_infop info, Context& c, Rows rows) {
     return true;
 }
 
+std::uint32_t be32(const std::uint8_t* p) {
+    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
+           std::uint32_t{p[3]};
+}
+
+// Bit depths each colour type allows.
+bool depthFits(int type, int depth) {
+    switch (type) {
+        case 0:
+            return depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16;
+        case 3:
+            return depth == 1 || depth == 2 || depth == 4 || depth == 8;
+        case 2:
+        case 4:
+        case 6:
+            return depth == 8 || depth == 16;
+        default:
+            return false;
+    }
+}
+
 }  // namespace
+
+bool PngDecoder::readHeader(const std::uint8_t* data, std::size_t size, int& width, int& height,
+                            std::string& why) {
+    width = height = 0;
+    if (!data || size < sizeof kSignature || std::memcmp(data, kSignature, sizeof kSignature) != 0) {
+        why = size == 0 ? "empty file" : "not a PNG file";
+        return false;
+    }
+    if (size < 33 || be32(data + 8) != 13 || std::memcmp(data + 12, "IHDR", 4) != 0) {
+        why = "no image header";
+        return false;
+    }
+    const std::uint32_t w = be32(data + 16), h = be32(data + 20);
+    if (w > static_cast<std::uint32_t>(kMaxSide) || h > static_cast<std::uint32_t>(kMaxSide)) {
+        why = std::to_string(w) + "x" + std::to_string(h) + ", larger than " + std::to_string(kMaxSide) +
+              " a side";
+        return false;
+    }
+    const int depth = data[24], type = data[25];
+    if (w == 0 || h == 0 || !depthFits(type, depth) || data[26] != 0 || data[27] != 0 || data[28] > 1) {
+        why = "an image header no decoder takes";
+        return false;
+    }
+    std::uint64_t dataBytes = 0;
+    bool sawData = false;
+    for (std::size_t at = 33;;) {
+        if (size - at < 12) {
+            why = "the file ends inside a chunk (truncated)";
+            return false;
+        }
+        const std::uint32_t length = be32(data + at);
+        if (length > 0x7fffffffu || length > size - at - 12) {
+            why = "the file ends inside a chunk (truncated)";
+            return false;
+        }
+        const std::uint8_t* name = data + at + 4;
+        if (std::memcmp(name, "IDAT", 4) == 0) {
+            sawData = true;
+            dataBytes += length;
+        }
+        if (std::memcmp(name, "IEND", 4) == 0) break;
+        at += 12 + static_cast<std::size_t>(length);
+    }
+    if (!sawData) {
+        why = "no image data";
+        return false;
+    }
+    // Deflate expands at most about 1032 to 1: a header claiming more rows than its data could
+    // hold is a cut or forged file, refused before anyone makes room for its pixels.
+    static const int kChannels[] = {1, 0, 3, 1, 2, 0, 4};
+    const std::uint64_t rowBits = std::uint64_t{w} * static_cast<std::uint64_t>(kChannels[type] * depth);
+    const std::uint64_t rawBytes = std::uint64_t{h} * (1 + (rowBits + 7) / 8);
+    if (rawBytes > dataBytes * 1032 + 1024) {
+        why = "the image data is too short for its size (truncated)";
+        return false;
+    }
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
 
 bool PngDecoder::decode(const std::uint8_t* data, std::size_t size, DecodedPicture& out, std::string& why) {
     out = DecodedPicture();

@@ -25,6 +25,11 @@ class PngDecoder {
     // The decoder's own working memory beside the picture (zlib state, rows, chunks).
     static constexpr std::size_t kMaxWorkingBytes = 8u << 20;
 
+    // The picture's size from its header, after a walk over the file's chunks: true when the file
+    // looks whole (so decoding may wait for a worker), false with a reason for a file that is no
+    // PNG, claims too much or is cut short. Cheap: no inflating. decode() has the last word.
+    static bool readHeader(const std::uint8_t* data, std::size_t size, int& width, int& height,
+                           std::string& why);
     // False with a reason, never empty, in why; out is left empty then.
     static bool decode(const std::uint8_t* data, std::size_t size, DecodedPicture& out, std::string& why);
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <fstream>
 #include <iterator>
@@ -75,20 +76,29 @@ TEST(PngDecoder, HostileFilesAreRefusedWithAReason) {
     e2d::ExpectErrors expectErrors;  // bad data on purpose: its error lines are the point
     struct Case {
         const char* file;
+        bool looksWhole;  // the header walk's verdict: its decode may wait for a worker
         bool loads;
         const char* reason;  // part of the logged reason
     };
     const Case cases[] = {
-        {"idat-empty-first.png", true, ""},  // an empty first data chunk, the data in the next
-        {"idat-empty-only.png", false, "image data"},
-        {"idat-claims-2gib.png", false, "truncated"},
-        {"truncated.png", false, ""},
-        {"broken.png", false, ""},
-        {"empty.png", false, "empty file"},
+        {"idat-empty-first.png", true, true, ""},  // an empty first data chunk, the data in the next
+        {"idat-empty-only.png", true, false, "image data"},
+        {"idat-claims-2gib.png", false, false, "truncated"},
+        {"truncated.png", false, false, ""},
+        {"broken.png", false, false, ""},
+        {"empty.png", false, false, "empty file"},
     };
     e2d::Files::instance().setSearchPaths({E2D_FIXTURES});
     for (const Case& c : cases) {
         std::vector<std::uint8_t> bytes = fixture(c.file);
+        int width = 0, height = 0;
+        std::string walk;
+        EXPECT_EQ(PngDecoder::readHeader(bytes.data(), bytes.size(), width, height, walk), c.looksWhole)
+            << c.file;
+        if (c.looksWhole)
+            EXPECT_EQ(width * height, 12) << c.file;
+        else
+            EXPECT_FALSE(walk.empty()) << c.file;
         DecodedPicture picture;
         std::string why;
         EXPECT_EQ(PngDecoder::decode(bytes.data(), bytes.size(), picture, why), c.loads) << c.file;
@@ -110,6 +120,22 @@ TEST(PngDecoder, HostileFilesAreRefusedWithAReason) {
         e2d::AutoreleasePool::drain();
     }
     e2d::Files::instance().reset();
+}
+
+// A header claiming far more pixels than its few bytes of data could inflate to is refused by the
+// walk, before anyone makes room for them.
+TEST(PngDecoder, AHeaderClaimingMoreThanItsDataCanHoldIsRefusedByTheWalk) {
+    std::vector<std::uint8_t> bytes = fixture("idat-empty-first.png");
+    ASSERT_GT(bytes.size(), 24u);
+    const std::uint8_t side[4] = {0, 0, 0x0f, 0xa0};  // 4000
+    std::copy(side, side + 4, bytes.begin() + 16);
+    std::copy(side, side + 4, bytes.begin() + 20);
+    int width = 0, height = 0;
+    std::string why;
+    EXPECT_FALSE(PngDecoder::readHeader(bytes.data(), bytes.size(), width, height, why));
+    EXPECT_NE(why.find("too short"), std::string::npos) << why;
+    DecodedPicture picture;
+    EXPECT_FALSE(PngDecoder::decode(bytes.data(), bytes.size(), picture, why));
 }
 
 #ifdef E2D_TEST_ASAN
