@@ -12,6 +12,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/Notifications.h"
 #include "engine/scene/Node.h"
+#include "engine/textures/TextureCache.h"
 #include "game/GameScene.h"
 #include "hosts/headless/HeadlessHost.h"
 #include "menus/HomeForm.h"
@@ -80,9 +81,13 @@ T* enterStation(benchmark::State& state, e2d::host::HeadlessHost& host, int wind
 }
 
 // Building T over and over in the hall: the autorelease pool lets each one go at the end of its
-// frame, its textures 0.02 s later, so every build loads its pictures afresh.
+// frame, its textures 0.02 s later, so every build loads its pictures afresh. The pictures decode
+// on the worker pool while the build goes on; the time counted runs until the last of them is
+// decoded, as the station's first frame would wait for them (`waitForPictures` false: the build
+// alone).
 template <class T>
-void buildStation(benchmark::State& state, e2d::host::BootOptions options = guideDone()) {
+void buildStation(benchmark::State& state, e2d::host::BootOptions options = guideDone(),
+                  bool waitForPictures = true) {
     e2d::LogCapture::setEcho(false);
     e2d::host::HeadlessHost host(game(), std::move(options));
     if (!toHallWithCar(host)) {
@@ -91,6 +96,7 @@ void buildStation(benchmark::State& state, e2d::host::BootOptions options = guid
     }
     for (auto _ : state) {
         T* station = T::create();
+        if (waitForPictures) e2d::TextureCache::instance().waitForPictures();
         state.PauseTiming();
         if (!station) {
             state.SkipWithError("the station cannot be built");

@@ -5,6 +5,7 @@
 // so every screen can be built, driven and drawn before its art exists.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,10 +14,18 @@
 
 namespace e2d {
 
+class PendingDecode;
+
 class Texture : public Object {
   public:
     // Takes the pixels (width * height * 4 bytes).
     static Texture* create(int width, int height, std::vector<uint8_t> rgba, const std::string& path = "");
+    // A picture whose pixels are still being decoded off the main thread. Its size is the header's,
+    // so a screen can be laid out with it at once; the first look at its pixels (or at whether it is
+    // a placeholder) waits for the decode. Pixels that prove unreadable become the placeholder.
+    static Texture* createDecoding(int width, int height, std::shared_ptr<PendingDecode> decode,
+                                   const std::string& path);
+    ~Texture() override;
     int width() const { return width_; }
     int height() const { return height_; }
     // In design units: a copy drawn for dense screens has `scale` pixels a unit, so it lays out at
@@ -26,12 +35,26 @@ class Texture : public Object {
     }
     float scale() const { return scale_; }
     void setScale(float pixelsPerUnit) { scale_ = pixelsPerUnit > 0 ? pixelsPerUnit : 1.0f; }
-    const std::vector<uint8_t>& pixels() const { return pixels_; }
-    std::vector<uint8_t>& pixels() { return pixels_; }
+    const std::vector<uint8_t>& pixels() const {
+        settle();
+        return pixels_;
+    }
+    std::vector<uint8_t>& pixels() {
+        settle();
+        return pixels_;
+    }
+    // True until the pixels have been asked for; whether the decode itself is over says PendingDecode.
+    bool isDecoding() const { return decode_ != nullptr; }
     const std::string& path() const { return path_; }
     // Placeholders: the label the renderer writes on them (the file's stem).
-    bool isPlaceholder() const { return placeholder_; }
-    const std::string& label() const { return label_; }
+    bool isPlaceholder() const {
+        settle();
+        return placeholder_;
+    }
+    const std::string& label() const {
+        settle();
+        return label_;
+    }
     void markPlaceholder(const std::string& label) {
         placeholder_ = true;
         label_ = label;
@@ -48,11 +71,18 @@ class Texture : public Object {
 
   private:
     Texture() = default;
+    void settle() const {
+        if (decode_) finishDecoding();
+    }
+    void finishDecoding() const;
+
     int width_ = 0, height_ = 0;
-    std::vector<uint8_t> pixels_;
+    // Filled in by the first look when a decode is pending; nothing else changes them then.
+    mutable std::shared_ptr<PendingDecode> decode_;
+    mutable std::vector<uint8_t> pixels_;
     std::string path_;
-    std::string label_;
-    bool placeholder_ = false;
+    mutable std::string label_;
+    mutable bool placeholder_ = false;
     bool aliased_ = false;
     float scale_ = 1.0f;
     unsigned version_ = 0;

@@ -43,6 +43,11 @@ bool TextureCache::contains(const std::string& path) const {
     return textures_.count(path) != 0;
 }
 
+void TextureCache::waitForPictures() {
+    for (auto& entry : textures_)
+        if (entry.second->isDecoding()) entry.second->pixels();
+}
+
 void TextureCache::removeUnusedTextures() {
     for (auto it = textures_.begin(); it != textures_.end();) {
         if (it->second->referenceCount() <= 1) {

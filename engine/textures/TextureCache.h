@@ -22,6 +22,8 @@ class TextureCache {
     Texture* load(const std::string& path, Size placeholderSize = Size());
     Texture* find(const std::string& path) const;  // null when not loaded
     bool contains(const std::string& path) const;
+    // Waits until every texture's pixels are decoded (what a screen's first frame would wait for).
+    void waitForPictures();
     // Drops every texture only the cache still holds.
     void removeUnusedTextures();
     void remove(const std::string& path);

@@ -10,6 +10,7 @@
 #include "engine/base/Log.h"
 #include "engine/scene/Engine.h"
 #include "engine/storage/Files.h"
+#include "engine/textures/PendingDecode.h"
 #include "engine/textures/PngDecoder.h"
 
 namespace e2d {
@@ -91,6 +92,13 @@ void TextureLoader::placeholderDimensions(const std::string& path, Size requeste
 Texture* TextureLoader::placeholder(const std::string& path, Size size) {
     int w = 0, h = 0;
     placeholderDimensions(path, size, w, h);
+    Texture* t = Texture::create(w, h, placeholderPixels(path, w, h), path);
+    t->markPlaceholder(stem(path));
+    return t;
+}
+
+std::vector<uint8_t> TextureLoader::placeholderPixels(const std::string& path, int w, int h) {
+    if (w <= 0 || h <= 0) return {};
     Color3B fill = placeholderColor(path);
     Color3B edge(static_cast<uint8_t>(fill.r * 3 / 5), static_cast<uint8_t>(fill.g * 3 / 5),
                  static_cast<uint8_t>(fill.b * 3 / 5));
@@ -117,14 +125,17 @@ Texture* TextureLoader::placeholder(const std::string& path, Size size) {
         std::memcpy(px.data() + rowBytes * static_cast<std::size_t>(y), (onRim ? rimRow : bodyRow).data(),
                     rowBytes);
     }
-    Texture* t = Texture::create(w, h, std::move(px), path);
-    t->markPlaceholder(stem(path));
-    return t;
+    return px;
 }
 
-Texture* TextureLoader::decodePng(const std::vector<unsigned char>& bytes, const std::string& path) {
-    DecodedPicture picture;
+Texture* TextureLoader::decodePng(std::vector<unsigned char> bytes, const std::string& path) {
+    int width = 0, height = 0;
     std::string why;
+    if (PngDecoder::readHeader(bytes.data(), bytes.size(), width, height, why))
+        return Texture::createDecoding(width, height, PendingDecode::start(std::move(bytes)), path);
+    // A file that does not look whole is decoded here and now: the decoder has the last word, and
+    // its reason is the one logged.
+    DecodedPicture picture;
     if (!PngDecoder::decode(bytes.data(), bytes.size(), picture, why)) {
         logError("Texture: %s is not a valid PNG (%s)", path.c_str(), why.c_str());
         return nullptr;
@@ -151,7 +162,7 @@ Texture* TextureLoader::load(const std::string& path, Size placeholderSize) {
         const std::string dense = Files::instance().fullPath(denseName(path));
         std::vector<unsigned char> bytes;
         if (!dense.empty() && Files::instance().readBytes(dense, bytes)) {
-            if (Texture* t = decodePng(bytes, path)) {
+            if (Texture* t = decodePng(std::move(bytes), path)) {
                 t->setScale(2.0f);
                 return t;
             }
@@ -161,13 +172,17 @@ Texture* TextureLoader::load(const std::string& path, Size placeholderSize) {
     if (!full.empty()) {
         std::vector<unsigned char> bytes;
         if (Files::instance().readBytes(full, bytes)) {
-            if (Texture* t = decodePng(bytes, path)) return t;
+            if (Texture* t = decodePng(std::move(bytes), path)) return t;
         } else {
             logError("Texture: cannot read %s", full.c_str());
         }
     }
-    if (loggedPlaceholders().insert(path).second) logWarning("Texture: placeholder for %s", path.c_str());
+    notePlaceholder(path);
     return placeholder(path, placeholderSize);
+}
+
+void TextureLoader::notePlaceholder(const std::string& path) {
+    if (loggedPlaceholders().insert(path).second) logWarning("Texture: placeholder for %s", path.c_str());
 }
 
 void TextureLoader::forgetLoggedPlaceholders() {

@@ -28,15 +28,19 @@ class TextureLoader {
     static int wantedScale();
     // "imgs/a/b.png" -> "imgs/a/b@2x.png".
     static std::string denseName(const std::string& path);
-    // PNG bytes to a texture; null (with a log line naming the path and why) when PngDecoder refuses them.
-    static Texture* decodePng(const std::vector<unsigned char>& bytes, const std::string& path);
+    // PNG bytes to a texture; null (with a log line naming the path and why) when the header or the
+    // file's chunks are refused. The pixels are decoded on the worker pool meanwhile (Texture).
+    static Texture* decodePng(std::vector<unsigned char> bytes, const std::string& path);
     // A solid picture in the path's own colour, labelled with the file's stem.
     static Texture* placeholder(const std::string& path, Size size = Size());
+    // Its pixels at a size already clamped (what a picture whose data proves bad is shown as).
+    static std::vector<uint8_t> placeholderPixels(const std::string& path, int width, int height);
     static Color3B placeholderColor(const std::string& path);
     static std::string stem(const std::string& path);
     // The pixel size a placeholder gets for a requested size (empty: the default; clamped, logged).
     static void placeholderDimensions(const std::string& path, Size requested, int& width, int& height);
-    // Placeholder paths are noted once per process; a simulated restart starts over.
+    // Placeholder paths are noted (a warning) once per process; a simulated restart starts over.
+    static void notePlaceholder(const std::string& path);
     static void forgetLoggedPlaceholders();
 };
 

@@ -21,8 +21,12 @@ E2D_FUZZ_TARGET(png) {
         std::abort();  // a refusal always says why
     }
     {
+        // The loader's header walk, then the decode it hands to the worker pool, waited for.
         Ref<Texture> texture(
             TextureLoader::decodePng(std::vector<unsigned char>(data, data + size), "Fuzz.png"));
+        if (texture &&
+            texture->pixels().size() != static_cast<std::size_t>(texture->width()) * texture->height() * 4)
+            std::abort();
     }
     fuzz::endInput();
 }

@@ -2,8 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -248,6 +255,99 @@ TEST_F(TextureCacheTest, ARealPngLoadsWithItsPixels) {
     EXPECT_EQ(px[i + 2], 200);
     EXPECT_EQ(px[i + 3], 252);
     EXPECT_FALSE(LogCapture::contains("placeholder"));
+}
+
+// A screen's pictures are laid out at once from their headers and decoded on the workers meanwhile;
+// the first look at a picture's pixels waits for them, and they are the file's.
+TEST_F(TextureCacheTest, PicturesDecodeBehindTheScreenThatLoadsThem) {
+    const int kPictures = 24;
+    std::vector<Texture*> loaded;
+    for (int i = 0; i < kPictures; ++i) {
+        writePng("imgs/p" + std::to_string(i) + ".png", 3 + i % 4, 2);
+        loaded.push_back(cache().load("imgs/p" + std::to_string(i) + ".png", Size(99, 99)));
+    }
+    for (int i = 0; i < kPictures; ++i) {
+        Texture* t = loaded[static_cast<std::size_t>(kPictures - 1 - i)];  // not in the order queued
+        const int w = 3 + (kPictures - 1 - i) % 4;
+        EXPECT_EQ(t->size(), Size(static_cast<float>(w), 2)) << t->path() << ": the header's size at once";
+        const auto& px = t->pixels();
+        EXPECT_FALSE(t->isDecoding());
+        ASSERT_EQ(px.size(), static_cast<std::size_t>(w * 2 * 4)) << t->path();
+        const std::size_t last = static_cast<std::size_t>((1 * w + w - 1) * 4);  // row 1, the last column
+        EXPECT_EQ(px[last], (w - 1) * 40) << t->path();
+        EXPECT_EQ(px[last + 3], 255 - (w - 1) - 1) << t->path();
+        EXPECT_FALSE(t->isPlaceholder());
+    }
+    EXPECT_FALSE(LogCapture::contains("placeholder"));
+}
+
+// Pictures let go before anyone looked at them leave nothing behind for a worker to touch, and the
+// next screen's pictures still come.
+TEST_F(TextureCacheTest, PicturesLetGoWhileDecodingLeaveNothingBehind) {
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < 40; ++i) {
+            writePng("imgs/gone" + std::to_string(i) + ".png", 30, 30);
+            cache().load("imgs/gone" + std::to_string(i) + ".png");
+        }
+        cache().clear();
+        e2d::AutoreleasePool::drain();
+    }
+    writePng("imgs/next.png", 3, 2);
+    EXPECT_EQ(cache().load("imgs/next.png")->pixels()[4], 40);
+}
+
+// The test host kills a game in a forked process: pictures still decoding at the fork come out
+// whole in the child, which has no workers of its own.
+TEST_F(TextureCacheTest, PicturesDecodingAtAForkAreWholeInTheChild) {
+    for (int i = 0; i < 8; ++i) writePng("imgs/fork" + std::to_string(i) + ".png", 1024, 256);
+    std::vector<Texture*> loaded;
+    for (int i = 0; i < 8; ++i) loaded.push_back(cache().load("imgs/fork" + std::to_string(i) + ".png"));
+    const unsigned char lastColumnRed = static_cast<unsigned char>(39 * 40);
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::alarm(20);  // a hang ends the child rather than the test run
+        int bad = 0;
+        for (Texture* t : loaded)
+            if (t->pixels().size() != 1024u * 256 * 4 || t->pixels()[4 * 39] != lastColumnRed ||
+                t->isPlaceholder())
+                ++bad;
+        ::_exit(bad == 0 ? 0 : 1);
+    }
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    ASSERT_TRUE(WIFEXITED(status)) << "the child hung or crashed (status " << status << ")";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    for (Texture* t : loaded) EXPECT_EQ(t->pixels()[4 * 39], lastColumnRed);
+}
+
+// A file whose chunks are whole but whose compressed pixels are damaged is found out at the first
+// look: the placeholder at the header's size, and the decoder's reason logged.
+TEST_F(TextureCacheTest, DamagedPixelDataBecomesAPlaceholderAtTheFirstLook) {
+    e2d::ExpectErrors expectErrors;  // bad data on purpose
+    const std::string full = writePng("imgs/damaged.png", 40, 30);
+    std::vector<char> bytes;
+    {
+        std::ifstream in(full, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const std::size_t idat = std::string(bytes.begin(), bytes.end()).find("IDAT");
+    ASSERT_NE(idat, std::string::npos);
+    for (std::size_t i = idat + 6; i < idat + 26 && i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>(~bytes[i]);
+    {
+        std::ofstream out(full, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    Texture* t = cache().load("imgs/damaged.png", Size(10, 10));
+    EXPECT_EQ(t->size(), Size(40, 30));
+    EXPECT_TRUE(t->isPlaceholder());
+    EXPECT_EQ(t->label(), "damaged");
+    EXPECT_EQ(t->pixels().size(), 40u * 30 * 4);
+    EXPECT_TRUE(LogCapture::contains("damaged.png is not a valid PNG"));
+    EXPECT_TRUE(LogCapture::contains("placeholder for imgs/damaged.png"));
 }
 
 TEST_F(TextureCacheTest, APngDroppedInReplacesItsPlaceholderOnTheNextLoad) {
