@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 namespace e2d {
 
@@ -58,29 +59,42 @@ bool makeFolders(const std::string& dir) {
     return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// The file in one read where its size is known (a screen reads dozens of pictures), straight into
-// the caller's buffer; a file that grows meanwhile is still read to its end.
+// Most asset files are a few kilobytes: one read into a buffer on the stack takes them whole (a
+// short read of a file is its end), without asking the file's size first. A larger one is sized
+// by fstat and read straight into the caller's buffer; one that grows meanwhile is read to its end.
 template <class Bytes>
 bool readWhole(const std::string& path, Bytes& out) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     out.clear();
-    struct stat st {};
-    std::size_t want = ::fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
-    bool ok = true;
-    for (;;) {
-        const std::size_t used = out.size();
-        const std::size_t room = want > used ? want - used : 65536;
-        out.resize(used + room);
-        const ssize_t n = ::read(fd, &out[used], room);
-        if (n < 0 && errno == EINTR) {
-            out.resize(used);
-            continue;
+    constexpr std::size_t kFirst = 64 * 1024;
+    char first[kFirst];
+    ssize_t n;
+    do {
+        n = ::read(fd, first, kFirst);
+    } while (n < 0 && errno == EINTR);
+    bool ok = n >= 0;
+    if (n > 0) out.assign(first, first + n);
+    if (ok && static_cast<std::size_t>(n) == kFirst) {
+        struct stat st {};
+        std::size_t want = ::fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
+        for (;;) {
+            const std::size_t used = out.size();
+            const std::size_t room = want > used ? want - used : 65536;
+            out.resize(used + room);
+            n = ::read(fd, &out[used], room);
+            if (n < 0 && errno == EINTR) {
+                out.resize(used);
+                continue;
+            }
+            out.resize(used + (n > 0 ? static_cast<std::size_t>(n) : 0));
+            if (n < 0) ok = false;
+            if (n <= 0) break;
+            if (out.size() == want) {
+                if (S_ISREG(st.st_mode)) break;  // a regular file's size is its end
+                want = 0;
+            }
         }
-        out.resize(used + (n > 0 ? static_cast<std::size_t>(n) : 0));
-        if (n < 0) ok = false;
-        if (n <= 0) break;
-        if (out.size() == want) want = 0;  // its whole size read: one more read tells the end
     }
     const int saved = errno;
     ::close(fd);
@@ -116,6 +130,24 @@ const std::string& Files::defaultRoot() const {
 
 void Files::setPackRoot(const std::string& dir) {
     pack_ = dir.empty() ? std::string() : withSlash(absolute(dir));
+    std::lock_guard<std::mutex> lock(packMutex_);
+    packFiles_.reset();
+}
+
+// The pack is the build's output, read-only while the game runs (on a device, the package's
+// assets): its listing is read once, and every look-up in it is answered from memory rather than
+// with a file-system call per name.
+bool Files::inPack(const std::string& relative) const {
+    std::lock_guard<std::mutex> lock(packMutex_);
+    if (!packFiles_) {
+        packFiles_ = std::make_shared<std::unordered_set<std::string>>();
+        std::error_code ec;
+        for (auto it = std::filesystem::recursive_directory_iterator(pack_, ec);
+             !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+            if (it->is_regular_file(ec)) packFiles_->insert(it->path().string().substr(pack_.size()));
+        }
+    }
+    return packFiles_->count(relative) != 0;
 }
 
 const std::string& Files::packRoot() const {
@@ -154,14 +186,13 @@ std::string Files::fullPath(const std::string& name) const {
         std::string candidate = dir + name;
         if (isRegularFile(candidate)) return candidate;
         if (packed && dir.compare(0, root_.size(), root_) == 0) {
-            candidate = pack_ + dir.substr(root_.size()) + name;
-            if (isRegularFile(candidate)) return candidate;
+            const std::string inside = dir.substr(root_.size()) + name;
+            if (inPack(inside)) return pack_ + inside;
         }
     }
     std::string candidate = root_ + name;
     if (isRegularFile(candidate)) return candidate;
-    candidate = pack_ + name;
-    return packed && isRegularFile(candidate) ? candidate : "";
+    return packed && inPack(name) ? pack_ + name : "";
 }
 
 bool Files::exists(const std::string& name) const {
@@ -184,6 +215,8 @@ std::string Files::readText(const std::string& name) const {
 
 bool Files::readBytes(const std::string& name, std::vector<unsigned char>& out) const {
     out.clear();
+    // A full path (what the texture loader has already looked up) is opened as it is.
+    if (!name.empty() && name[0] == '/' && readWhole(name, out)) return true;
     std::string path = fullPath(name);
     if (path.empty()) {
         logWarning("Files: \"%s\" not found", name.c_str());

@@ -3,7 +3,10 @@
 // paths, then the engine's default root (the asset root). Look-ups are exact and case-sensitive.
 
 #include <cstddef>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace e2d {
@@ -19,7 +22,8 @@ class Files {
     // The build's pack: a folder laid out like the asset root that holds what the build made from
     // the repository's sources (sounds, pictures). A search path inside the asset root, and the root
     // itself, are each looked up in the pack right after: "res" finds <root>/res/x, then
-    // <pack>/res/x. E2D_PACK_ROOT, else none; "" means none.
+    // <pack>/res/x. E2D_PACK_ROOT, else none; "" means none. The pack is read-only while the game
+    // runs: its listing is read at the first look-up in it (and again after setPackRoot).
     void setPackRoot(const std::string& dir);
     const std::string& packRoot() const;  // "" or ends with '/'
 
@@ -50,11 +54,14 @@ class Files {
   private:
     Files();
     std::string resolve(const std::string& path) const;
+    bool inPack(const std::string& relative) const;  // relative to the pack root
 
     std::string root_;
     std::string pack_;
     std::string writable_;
     std::vector<std::string> searchPaths_;
+    mutable std::mutex packMutex_;  // look-ups may come from the shell's threads
+    mutable std::shared_ptr<std::unordered_set<std::string>> packFiles_;
     bool registered_ = false;
 };
 

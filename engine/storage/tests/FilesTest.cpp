@@ -109,6 +109,13 @@ TEST_F(FilesTest, ThePackIsLookedUpAfterEachFolderOfTheAssetRoot) {
     };
     for (const Case& c : cases) EXPECT_EQ(files().fullPath(c.name), c.want) << c.name;
 
+    // The pack is read-only while the game runs: its listing, read at the first look-up, answers
+    // until the pack root is set again.
+    tmp_.write("pack/res/later.txt", "l");
+    EXPECT_EQ(files().fullPath("later.txt"), "");
+    files().setPackRoot(tmp_ / "pack");
+    EXPECT_EQ(files().fullPath("later.txt"), tmp_ / "pack/res/later.txt");
+
     files().setPackRoot("");
     EXPECT_EQ(files().fullPath("sounds/a.ogg"), "") << "no pack";
     EXPECT_EQ(files().fullPath("top.txt"), "");
@@ -149,6 +156,17 @@ TEST_F(FilesTest, ReadsWholeFilesAndMissingOnesGiveEmptyWithALogLine) {
     std::vector<unsigned char> bytes{1, 2, 3};
     ASSERT_TRUE(files().readBytes("bin.dat", bytes));
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), binary);
+
+    // Sizes either side of the first read's 64 KB, read whole through a name and a full path.
+    for (std::size_t size :
+         {std::size_t{0}, std::size_t{65535}, std::size_t{65536}, std::size_t{65537}, std::size_t{300001}}) {
+        std::string big(size, '\0');
+        for (std::size_t i = 0; i < size; ++i) big[i] = static_cast<char>(i * 7 + i / 251);
+        tmp_.write("big.dat", big);
+        EXPECT_EQ(files().readText("big.dat"), big) << size;
+        ASSERT_TRUE(files().readBytes(files().fullPath("big.dat"), bytes)) << size;
+        EXPECT_TRUE(std::string(bytes.begin(), bytes.end()) == big) << size;
+    }
 
     EXPECT_EQ(files().readText("config/none.json"), "");
     EXPECT_FALSE(files().readBytes("config/none.json", bytes));
