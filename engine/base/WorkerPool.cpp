@@ -1,8 +1,13 @@
 #include "engine/base/WorkerPool.h"
 
 #include <pthread.h>
+#include <sched.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <new>
 
 namespace e2d {
@@ -70,25 +75,60 @@ WorkerPool::~WorkerPool() {
 }
 
 void WorkerPool::post(std::function<void()> task) {
+    bool wake = false;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         if (stopping_) return;
         queue_.push_back(std::move(task));
+        queued_.store(queue_.size(), std::memory_order_release);
+        wake = sleepers_ > 0 && looking_.load(std::memory_order_acquire) == 0;
     }
-    wake_.notify_one();
+    if (wake) wake_.notify_one();
+}
+
+bool WorkerPool::lookForWork() {
+    looking_.fetch_add(1, std::memory_order_acq_rel);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(kLookMicroseconds);
+    bool found = false;
+    for (int i = 0; !found; ++i) {
+        found = queued_.load(std::memory_order_acquire) > 0;
+        if (found || ((i & 63) == 63 && std::chrono::steady_clock::now() >= until)) break;
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#else
+        std::this_thread::yield();
+#endif
+    }
+    looking_.fetch_sub(1, std::memory_order_acq_rel);
+    return found;
 }
 
 void WorkerPool::work() {
+    // Best effort: the frames come first. A batch thread that is woken does not take the core of
+    // the thread that woke it.
+#ifdef SCHED_BATCH
+    sched_param batch{};
+    ::pthread_setschedparam(::pthread_self(), SCHED_BATCH, &batch);
+#endif
+    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), 5);
     for (;;) {
+        (void)lookForWork();
         std::function<void()> task;
+        bool wakeAnother = false;
         {
             std::unique_lock<std::mutex> lock(mutex_);
+            ++sleepers_;
             wake_.wait(lock, [this] { return stopping_ || (!forking_ && !queue_.empty()); });
+            --sleepers_;
             if (stopping_) return;
             task = std::move(queue_.front());
             queue_.pop_front();
+            queued_.store(queue_.size(), std::memory_order_release);
             ++busy_;
+            // More waiting than this worker takes: another sleeper is woken here, not by the poster.
+            wakeAnother = !queue_.empty() && sleepers_ > 0 && looking_.load(std::memory_order_acquire) == 0;
         }
+        if (wakeAnother) wake_.notify_one();
         task();
         task = nullptr;  // what it held goes before the pool counts it idle
         {
@@ -122,6 +162,8 @@ void WorkerPool::afterForkInChild() {
     new (&wake_) std::condition_variable();
     new (&idle_) std::condition_variable();
     forking_ = false;
+    busy_ = sleepers_ = 0;
+    looking_.store(0);
 }
 
 }  // namespace e2d
