@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     cmake ninja-build pkg-config g++ default-jdk-headless clang clang-format
-    rapidjson-dev libstb-dev libpng-dev libjpeg62-turbo-dev libfreetype-dev libpixman-1-dev
+    rapidjson-dev libstb-dev libpng-dev libdeflate-dev libjpeg62-turbo-dev libfreetype-dev libpixman-1-dev
     libsdl2-dev libsdl2-mixer-dev
     libvorbis-dev libogg-dev sox
     libgtest-dev libgmock-dev libbenchmark-dev

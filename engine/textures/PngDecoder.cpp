@@ -1,8 +1,11 @@
 #include "engine/textures/PngDecoder.h"
 
+#include "engine/textures/PngQuickDecoder.h"
+
 #include <png.h>
 
 #include <algorithm>
+#include <atomic>
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
@@ -144,7 +147,16 @@ bool depthFits(int type, int depth) {
     }
 }
 
+std::atomic<bool>& quickDecoderAllowed() {
+    static std::atomic<bool> on{true};
+    return on;
+}
+
 }  // namespace
+
+void PngDecoder::allowQuickDecoder(bool on) {
+    quickDecoderAllowed().store(on);
+}
 
 bool PngDecoder::readHeader(const std::uint8_t* data, std::size_t size, int& width, int& height,
                             std::string& why) {
@@ -225,6 +237,8 @@ bool PngDecoder::decode(const std::uint8_t* data, std::size_t size, DecodedPictu
             return false;
         }
     }
+    if (quickDecoderAllowed().load(std::memory_order_relaxed) && PngQuickDecoder::decode(data, size, out))
+        return true;
     Context c{data, size, 0, 0, {0}};
     png_structp png =
         png_create_read_struct_2(PNG_LIBPNG_VER_STRING, &c, onError, onWarning, &c, budgetMalloc, budgetFree);

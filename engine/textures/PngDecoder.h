@@ -30,6 +30,9 @@ class PngDecoder {
     // PNG, claims too much or is cut short. Cheap: no inflating. decode() has the last word.
     static bool readHeader(const std::uint8_t* data, std::size_t size, int& width, int& height,
                            std::string& why);
+    // The pack's plain pictures go through PngQuickDecoder first unless tests turn it off to
+    // compare the two (on by default).
+    static void allowQuickDecoder(bool on);
     // False with a reason, never empty, in why; out is left empty then.
     static bool decode(const std::uint8_t* data, std::size_t size, DecodedPicture& out, std::string& why);
 };

@@ -1,9 +1,10 @@
-// PNG decoding: the engine's one decoder, straight and through the texture loader.
+// PNG decoding: the engine's decoder, its quick path held against libpng, and the texture loader.
 #include <cstdlib>
 #include <vector>
 
 #include "engine/base/Object.h"
 #include "engine/textures/PngDecoder.h"
+#include "engine/textures/PngQuickDecoder.h"
 #include "engine/textures/TextureLoader.h"
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/FuzzTarget.h"
@@ -19,6 +20,16 @@ E2D_FUZZ_TARGET(png) {
             std::abort();
     } else if (why.empty()) {
         std::abort();  // a refusal always says why
+    }
+    // What the quick path decodes, libpng decodes to the same pixels.
+    DecodedPicture quick;
+    if (PngQuickDecoder::decode(data, size, quick)) {
+        DecodedPicture slow;
+        PngDecoder::allowQuickDecoder(false);
+        const bool slowOk = PngDecoder::decode(data, size, slow, why);
+        PngDecoder::allowQuickDecoder(true);
+        if (!slowOk || slow.width != quick.width || slow.height != quick.height || slow.rgba != quick.rgba)
+            std::abort();
     }
     {
         // The loader's header walk, then the decode it hands to the worker pool, waited for.

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -13,8 +15,23 @@
 #include "engine/base/Object.h"
 #include "engine/render/ImageCodec.h"
 #include "engine/storage/Files.h"
+#include "engine/textures/PngQuickDecoder.h"
 #include "engine/textures/TextureCache.h"
 #include "engine/textures/TextureLoader.h"
+#include "hosts/headless/HeadlessHost.h"
+
+#include <zlib.h>
+
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#endif
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -171,3 +188,110 @@ TEST(PngDecoder, AChunkClaimingGigabytesCostsNoMemory) {
 }
 
 }  // namespace
+
+namespace {
+
+// The pack's kind of file, made here: RGBA or RGB pictures whose rows take every filter (stb picks
+// one per row), with the data in one chunk or split over several.
+std::vector<std::uint8_t> plainPng(int w, int h, int channels, int dataChunks) {
+    std::vector<unsigned char> px(static_cast<std::size_t>(w * h * channels));
+    std::uint32_t seed = 12345;
+    for (std::size_t i = 0; i < px.size(); ++i) {
+        seed = seed * 1103515245u + 12345u;
+        // Smooth runs with noise in them, so that every filter wins somewhere.
+        px[i] = static_cast<unsigned char>((i / static_cast<std::size_t>(channels)) % 97 * 2 +
+                                           ((seed >> 16) % 7));
+    }
+    int length = 0;
+    unsigned char* written = stbi_write_png_to_mem(px.data(), w * channels, w, h, channels, &length);
+    std::vector<std::uint8_t> file(written, written + length);
+    STBIW_FREE(written);
+    if (dataChunks <= 1) return file;
+    // Split the one data chunk into several, each with its own CRC.
+    auto be32 = [](const std::uint8_t* p) {
+        return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+    };
+    auto put32 = [](std::vector<std::uint8_t>& v, std::uint32_t x) {
+        for (int s = 24; s >= 0; s -= 8) v.push_back(static_cast<std::uint8_t>(x >> s));
+    };
+    std::vector<std::uint8_t> out(file.begin(), file.begin() + 8);
+    for (std::size_t at = 8; at + 12 <= file.size();) {
+        const std::uint32_t len = be32(&file[at]);
+        const std::uint8_t* type = &file[at + 4];
+        if (std::memcmp(type, "IDAT", 4) != 0) {
+            out.insert(out.end(), file.begin() + static_cast<long>(at),
+                       file.begin() + static_cast<long>(at + 12 + len));
+        } else {
+            const std::uint32_t part = len / static_cast<std::uint32_t>(dataChunks) + 1;
+            for (std::uint32_t from = 0; from < len; from += part) {
+                const std::uint32_t n = std::min(part, len - from);
+                put32(out, n);
+                const std::size_t named = out.size();
+                out.insert(out.end(), type, type + 4);
+                out.insert(out.end(), type + 4 + from, type + 4 + from + n);
+                put32(out, static_cast<std::uint32_t>(crc32(0, &out[named], n + 4)));
+            }
+        }
+        at += 12 + len;
+    }
+    return out;
+}
+
+// Decoded with the quick path and with libpng alone: both say the same; `quickTakesIt` says
+// whether the quick path decodes the file itself rather than leaving it to libpng.
+void expectSameBothWays(const std::vector<std::uint8_t>& bytes, const std::string& what, bool quickTakesIt) {
+    DecodedPicture alone;
+    EXPECT_EQ(e2d::PngQuickDecoder::decode(bytes.data(), bytes.size(), alone), quickTakesIt) << what;
+    DecodedPicture quick, slow;
+    std::string whyQuick, whySlow;
+    const bool quickOk = PngDecoder::decode(bytes.data(), bytes.size(), quick, whyQuick);
+    PngDecoder::allowQuickDecoder(false);
+    const bool slowOk = PngDecoder::decode(bytes.data(), bytes.size(), slow, whySlow);
+    PngDecoder::allowQuickDecoder(true);
+    ASSERT_EQ(quickOk, slowOk) << what << ": " << whyQuick << " / " << whySlow;
+    EXPECT_EQ(quick.width, slow.width) << what;
+    EXPECT_EQ(quick.height, slow.height) << what;
+    EXPECT_TRUE(quick.rgba == slow.rgba) << what << ": pixels differ";
+}
+
+}  // namespace
+
+TEST(PngDecoder, TheQuickPathGivesLibpngsPixels) {
+    struct Case {
+        int w, h, channels, dataChunks;
+    };
+    const Case cases[] = {{1, 1, 4, 1}, {7, 5, 4, 1},  {64, 33, 4, 1}, {64, 33, 4, 3},
+                          {1, 9, 3, 1}, {13, 6, 3, 2}, {50, 40, 3, 1}, {300, 2, 4, 5}};
+    for (const Case& c : cases) {
+        const std::string what = std::to_string(c.w) + "x" + std::to_string(c.h) + "x" +
+                                 std::to_string(c.channels) + " in " + std::to_string(c.dataChunks);
+        expectSameBothWays(plainPng(c.w, c.h, c.channels, c.dataChunks), what, true);
+    }
+    // Damage the quick path must not let through: a flipped byte in the data, a wrong CRC.
+    e2d::ExpectErrors quiet;
+    std::vector<std::uint8_t> bytes = plainPng(64, 33, 4, 1);
+    std::vector<std::uint8_t> data = bytes, crc = bytes;
+    data[bytes.size() / 2] ^= 0x5a;
+    crc[bytes.size() - 13] ^= 1;  // the last byte of the data chunk's CRC
+    expectSameBothWays(data, "flipped data byte", false);
+    expectSameBothWays(crc, "wrong CRC", false);
+}
+
+// Every picture of the build's pack, the one kind of file the quick path is for.
+TEST(PngDecoder, EveryPackPictureDecodesTheSameBothWays) {
+    const std::string pack = e2d::host::BootOptions::defaultPackRoot();
+    if (pack.empty() || !std::filesystem::is_directory(pack + "/res")) GTEST_SKIP() << "no asset pack built";
+    int seen = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(pack + "/res")) {
+        const std::string path = entry.path().string();
+        if (!entry.is_regular_file() || path.size() < 4 || path.compare(path.size() - 4, 4, ".png") != 0 ||
+            path.find("@2x") != std::string::npos)
+            continue;
+        std::ifstream in(path, std::ios::binary);
+        expectSameBothWays(
+            std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()),
+            path, true);
+        ++seen;
+    }
+    EXPECT_GT(seen, 100);
+}
