@@ -96,7 +96,7 @@ void buildStation(benchmark::State& state, e2d::host::BootOptions options = guid
     }
     for (auto _ : state) {
         T* station = T::create();
-        if (waitForPictures) e2d::TextureCache::instance().waitForPictures();
+        e2d::TextureCache::instance().waitForPictures();
         state.PauseTiming();
         if (!station) {
             state.SkipWithError("the station cannot be built");

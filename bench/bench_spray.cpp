@@ -171,12 +171,6 @@ void BM_SprayBuildDrawnPictures(benchmark::State& state) {
 }
 BENCHMARK(BM_SprayBuildDrawnPictures)->Unit(benchmark::kMillisecond);
 
-// The build alone, its pictures still decoding on the workers when it returns.
-void BM_SprayBuildDrawnPicturesBuildOnly(benchmark::State& state) {
-    bench_stations::buildStation<SprayForm>(state, guideDone(), false);
-}
-BENCHMARK(BM_SprayBuildDrawnPicturesBuildOnly)->Unit(benchmark::kMillisecond);
-
 // The same with its pictures still in the texture cache (a second station keeps them in use).
 void BM_SprayBuildPicturesCached(benchmark::State& state) {
     e2d::LogCapture::setEcho(false);
