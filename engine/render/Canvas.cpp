@@ -461,11 +461,13 @@ void Canvas::drawTexture(const Texture& texture, const Rect& unitSrc, const Rect
         drawTurned(img, m, multiply, opacity, smooth);
     } else if (!unitLinear(m) && drawScaled(texture, color, modulate, sub, m, cover, smooth, opacity)) {
         // From the copy kept scaled.
-    } else if (!modulate) {
+    } else if (!modulate && !unitLinear(m)) {
         pixman_image* mask = opacity == 255 ? nullptr : solid(static_cast<std::uint32_t>(opacity) << 24);
         composite(img, false, mask, m, sub.width(), sub.height(), smooth, PIXMAN_OP_OVER, &cover);
     } else {
-        drawUpright(img, m, cover, color, opacity, smooth);
+        // Tinted as it goes down, or at its own size: untinted, SpanBlitter lays it as the
+        // compositor would, to the bit, with wider loops.
+        drawUpright(img, m, cover, multiply, opacity, smooth);
     }
     if (texture.isPlaceholder() && !inLabel_ && sub.x0 == 0 && sub.y0 == 0 && sub.x1 == texture.width() &&
         sub.y1 == texture.height())

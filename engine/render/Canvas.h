@@ -4,14 +4,15 @@
 // Every primitive draws nothing at opacity 0.
 //
 // Compositing is pixman's: an affine transform per picture, bilinear filtering (nearest for aliased
-// textures, and a plain copy for pictures at their own size, upright), a cached premultiplied copy
-// per texture (and per tint kept for a while, baked in) and the opacity as a mask, so one pass draws
-// a picture. Other tints are multiplied in per pixel as the picture goes down (SpanBlitter upright,
-// AffineBlitter turned), so any number of changing tints of a texture share its plain copy. Turned pictures
-// go through AffineBlitter, several times faster than pixman's general path. A still picture drawn upright at
-// another size comes from a copy the store keeps scaled (the same pixels, copied instead of filtered), and
-// the frame's clear is left out under an opaque first picture; an opaque fill of the whole frame drawn first
-// takes the clear's place, so a full-screen picture over it spares both.
+// textures; upright pictures at their own size go through SpanBlitter, the compositor's OVER to the
+// bit on wider loops), a cached premultiplied copy per texture (and per tint kept for a while, baked
+// in) and the opacity as a mask, so one pass draws a picture. Other tints are multiplied in per pixel as the
+// picture goes down (SpanBlitter upright, AffineBlitter turned), so any number of changing tints of a texture
+// share its plain copy. Turned pictures go through AffineBlitter, several times faster than pixman's general
+// path. A still picture drawn upright at another size comes from a copy the store keeps scaled (the same
+// pixels, copied instead of filtered), and the frame's clear is left out under an opaque first picture; an
+// opaque fill of the whole frame drawn first takes the clear's place, so a full-screen picture over it spares
+// both.
 
 #include <cstdint>
 #include <memory>

@@ -113,5 +113,51 @@ TEST(SpanBlitterTest, MatchesPixmanWithATintMask) {
     }
 }
 
+// Untinted pictures at their own size take this loop in place of the compositor's OVER (with the
+// opacity as a solid mask): the pixels must be the compositor's to the bit.
+TEST(SpanBlitterTest, UntintedPicturesAtTheirOwnSizeAreTheCompositorsToTheBit) {
+    const int W = 53, H = 7;
+    struct Case {
+        const char* name;
+        bool opaque;
+        std::uint8_t opacity;
+    };
+    const Case cases[] = {{"clear and part clear", false, 255},
+                          {"faded", false, 131},
+                          {"opaque", true, 255},
+                          {"opaque, faded", true, 77}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::uint32_t> pic(static_cast<std::size_t>(W) * H), surface(pic.size());
+        for (std::size_t i = 0; i < pic.size(); ++i) {
+            const std::uint32_t a = c.opaque ? 255 : static_cast<std::uint32_t>(i * 37 % 256);
+            pic[i] = a << 24 | (i * 11 % (a + 1)) << 16 | (i * 5 % (a + 1)) << 8 | (i * 3 % (a + 1));
+            const std::uint32_t da = static_cast<std::uint32_t>(i * 29 % 256);
+            surface[i] = da << 24 | (i * 7 % (da + 1)) << 16 | (i * 13 % (da + 1)) << 8 | (i % (da + 1));
+        }
+        std::vector<std::uint32_t> theirs = surface;
+        pixman_image_t* s =
+            pixman_image_create_bits(c.opaque ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, W, H, pic.data(), W * 4);
+        pixman_image_t* d = pixman_image_create_bits(PIXMAN_a8r8g8b8, W, H, theirs.data(), W * 4);
+        pixman_color_t fade{0, 0, 0, static_cast<std::uint16_t>(c.opacity * 257)};
+        pixman_image_t* mask = c.opacity == 255 ? nullptr : pixman_image_create_solid_fill(&fade);
+        pixman_image_composite32(PIXMAN_OP_OVER, s, mask, d, 0, 0, 0, 0, 0, 0, W, H);
+        if (mask) pixman_image_unref(mask);
+        pixman_image_unref(s);
+        pixman_image_unref(d);
+
+        const std::int32_t map[6] = {pixman_fixed_1, 0, 0, 0, pixman_fixed_1, 0};
+        SpanBlitter blitter;
+        for (bool wide : {true, false}) {
+            SpanBlitter::allowWideLoops(wide);
+            std::vector<std::uint32_t> ours = surface;
+            blitter.over(SpanBlitter::Source{pic.data(), W, H, W, c.opaque}, ours.data(), W,
+                         PixelBox{0, 0, W, H}, map, Color3B::WHITE, c.opacity, false);
+            EXPECT_EQ(ours, theirs) << (wide ? "wide loops" : "narrow loops");
+        }
+        SpanBlitter::allowWideLoops(true);
+    }
+}
+
 }  // namespace
 }  // namespace e2d
