@@ -12,7 +12,7 @@ packages=(
     libclang-rt-14-dev
     fonts-dejavu-core fonts-wqy-microhei fonts-quicksand
     xfonts-base   # the X fonts the window's exit prompt (SDL's message box) is drawn with
-    librsvg2-bin optipng   # SVG to PNG, then a deflate stream that decodes fast (scripts/rasterise.sh)
+    librsvg2-dev librsvg2-bin   # SVG to PNG (tools/rasterise; rsvg-convert checks it in the tests)
     ccache   # lets worktrees and rebuilds reuse each other's compiles
     xvfb xdotool imagemagick   # the window played by mouse on a machine without a screen (docs/testing.md)
 )
