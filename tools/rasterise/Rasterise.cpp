@@ -5,6 +5,7 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <fstream>
