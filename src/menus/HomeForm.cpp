@@ -140,8 +140,11 @@ void HomeForm::createUI() {
     if (panel && (logo_ = makeSkeleton("skeleton/home/logo/logo"))) {
         logo_->setPosition(win.width * 0.5f, win.height * 0.75f);
         panel->addChild(logo_, 1);
+        // Out of sight until it comes in: its setup pose is the logo at full size.
+        logo_->setVisible(false);
         e2d::SkeletonNode* logo = logo_;
         delayExecute(this, 0.5f, [logo] {
+            logo->setVisible(true);
             logo->setAnimation(0, "chuxian", false);
             playEffect(SoundId::kTitleFigure);
         });

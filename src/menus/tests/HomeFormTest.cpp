@@ -116,8 +116,10 @@ TEST(TitleTest, ItsFiguresComeInOnTheTimelineFromTheScenesEntry) {
 
     host.step(17);
     EXPECT_EQ(form->logo()->currentAnimation(0), "");
+    EXPECT_FALSE(form->logo()->isVisible()) << "the logo's setup pose is not shown before it comes in";
     EXPECT_EQ(shellCalls("showOnLoadAds"), 0);
     host.step();  // 0.5 s
+    EXPECT_TRUE(form->logo()->isVisible());
     EXPECT_EQ(form->logo()->currentAnimation(0), "chuxian");
     EXPECT_FALSE(form->logo()->isLooping(0));
     EXPECT_EQ(effectsPlayed(11), 1);
