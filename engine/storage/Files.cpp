@@ -142,9 +142,11 @@ bool Files::inPack(const std::string& relative) const {
     if (!packFiles_) {
         packFiles_ = std::make_shared<std::unordered_set<std::string>>();
         std::error_code ec;
-        for (auto it = std::filesystem::recursive_directory_iterator(pack_, ec);
+        const auto follow = std::filesystem::directory_options::follow_directory_symlink;
+        for (auto it = std::filesystem::recursive_directory_iterator(pack_, follow, ec);
              !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-            if (it->is_regular_file(ec)) packFiles_->insert(it->path().string().substr(pack_.size()));
+            std::error_code entry;  // an entry that cannot be looked at is left out, the walk goes on
+            if (it->is_regular_file(entry)) packFiles_->insert(it->path().string().substr(pack_.size()));
         }
     }
     return packFiles_->count(relative) != 0;
