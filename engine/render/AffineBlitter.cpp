@@ -3,12 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#include <immintrin.h>
-#endif
+#include "engine/render/WideLoops.h"
 
 namespace e2d {
 
@@ -223,7 +218,7 @@ void overRun(const AffineBlitter::Source& src, std::uint32_t* out, std::int64_t 
     }
 }
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#if defined(E2D_HAS_AVX2_LOOPS)
 #define E2D_AFFINE_WIDE 1
 // overRun four pixels at a time where the processor has AVX2 (asked once): the same operations on
 // wider registers, each 128-bit half holding the pair the narrow loop would, so the same bits.
@@ -232,8 +227,7 @@ void overRun(const AffineBlitter::Source& src, std::uint32_t* out, std::int64_t 
 bool g_wideAllowed = true;
 
 bool haveAvx2() {
-    static const bool yes = __builtin_cpu_supports("avx2");
-    return yes && g_wideAllowed;
+    return processorHasAvx2() && g_wideAllowed;
 }
 
 E2D_WIDE inline __m256i lerp16x(__m256i a, __m256i b, __m256i w128) {

@@ -4,12 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#include <immintrin.h>
-#endif
+#include "engine/render/WideLoops.h"
 
 namespace e2d {
 
@@ -102,15 +97,14 @@ int overRow4(const std::uint32_t* src, std::uint32_t* dst, int n) {
 }
 #endif
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#if defined(E2D_HAS_AVX2_LOOPS)
 #define E2D_GROUP_WIDE 1
 #define E2D_WIDE __attribute__((target("avx2")))
 
 bool g_wideAllowed = true;
 
 bool haveAvx2() {
-    static const bool yes = __builtin_cpu_supports("avx2");
-    return yes && g_wideAllowed;
+    return processorHasAvx2() && g_wideAllowed;
 }
 
 // overRow4 eight at a time, with the same bits: each channel's d * (255 - a) + 128 divided by 255

@@ -3,12 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#include <immintrin.h>
-#endif
+#include "engine/render/WideLoops.h"
 
 namespace e2d {
 
@@ -97,7 +92,7 @@ inline __m128i finish(__m128i v7, __m128i k, bool plain) {
 
 #endif
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#if defined(E2D_HAS_AVX2_LOOPS)
 #define E2D_SPAN_AVX2 1
 // The same loops eight and four pixels at a time, where the processor has AVX2 (asked once): the
 // same operations on wider registers, so the same results to the bit.
@@ -106,8 +101,7 @@ inline __m128i finish(__m128i v7, __m128i k, bool plain) {
 bool g_wideAllowed = true;
 
 bool haveAvx2() {
-    static const bool yes = __builtin_cpu_supports("avx2");
-    return yes && g_wideAllowed;
+    return processorHasAvx2() && g_wideAllowed;
 }
 
 E2D_AVX2 inline __m256i times8(__m256i v, __m256i mul) {
