@@ -70,16 +70,16 @@ void useTool(HeadlessHost& host, ListItemNode* entry, const Vec2* holdAt) {
     }
 }
 
-void BM_SprayFramePolishing(benchmark::State& state) {
-    e2d::LogCapture::setEcho(false);
-    HeadlessHost host(game(), guideDone());
+// The washing station reached from the hall, its polisher placed and working on the car; false,
+// with the benchmark skipped, when it never gets there. A car without dirt goes through the first
+// two steps as soon as their tools are put down; a polisher this slow never fills the bar while
+// it is measured.
+bool toPolishing(benchmark::State& state, HeadlessHost& host) {
     GameScene* scene = toHallWithCar(host);
     if (!scene) {
         state.SkipWithError("no hall with a car: asset pack or tables not found");
-        return;
+        return false;
     }
-    // A car without dirt goes through the first two steps as soon as their tools are put down;
-    // a polisher this slow never fills the bar while it is measured.
     for (Car* car : ItemList::getInstance()->getCarList()) car->setBlotRange({0, 0});
     ItemList::getInstance()->getPropsByID(8)->setSustain(1000000);
     scene->showWinForm(WINDOW_ID_SPRAY);
@@ -87,7 +87,7 @@ void BM_SprayFramePolishing(benchmark::State& state) {
     SprayForm* station = spray();
     if (!station || !station->carPicture()) {
         state.SkipWithError("no washing station with its car");
-        return;
+        return false;
     }
     useTool(host, entryOf(station, 2), nullptr);
     useTool(host, entryOf(station, 4), nullptr);
@@ -95,8 +95,15 @@ void BM_SprayFramePolishing(benchmark::State& state) {
     useTool(host, entryOf(station, 8), &car);
     if (station->phase() != 3 || !station->isBusy()) {
         state.SkipWithError("the polisher does not work on the car");
-        return;
+        return false;
     }
+    return true;
+}
+
+void BM_SprayFramePolishing(benchmark::State& state) {
+    e2d::LogCapture::setEcho(false);
+    HeadlessHost host(game(), guideDone());
+    if (!toPolishing(state, host)) return;
     for (auto _ : state) host.step();
 }
 BENCHMARK(BM_SprayFramePolishing)->Unit(benchmark::kMicrosecond);
@@ -108,28 +115,7 @@ void BM_SprayDrawPolishing(benchmark::State& state) {
     e2d::host::BootOptions options = guideDone();
     options.frameSize = e2d::Size(static_cast<float>(state.range(0)), static_cast<float>(state.range(1)));
     HeadlessHost host(game(), options);
-    GameScene* scene = toHallWithCar(host);
-    if (!scene) {
-        state.SkipWithError("no hall with a car: asset pack or tables not found");
-        return;
-    }
-    for (Car* car : ItemList::getInstance()->getCarList()) car->setBlotRange({0, 0});
-    ItemList::getInstance()->getPropsByID(8)->setSustain(1000000);
-    scene->showWinForm(WINDOW_ID_SPRAY);
-    host.advance(2.0 + 1.2);
-    SprayForm* station = spray();
-    if (!station || !station->carPicture()) {
-        state.SkipWithError("no washing station with its car");
-        return;
-    }
-    useTool(host, entryOf(station, 2), nullptr);
-    useTool(host, entryOf(station, 4), nullptr);
-    const Vec2 car = HeadlessHost::worldPosition(station->carPicture());
-    useTool(host, entryOf(station, 8), &car);
-    if (station->phase() != 3 || !station->isBusy()) {
-        state.SkipWithError("the polisher does not work on the car");
-        return;
-    }
+    if (!toPolishing(state, host)) return;
     // Arg 2 = 0: the particle emitters hidden, to show their share of the frame.
     std::function<void(e2d::Node*)> hideEmitters = [&](e2d::Node* node) {
         if (dynamic_cast<e2d::ParticleEmitter*>(node)) node->setVisible(false);
